@@ -1,5 +1,7 @@
 #include "app/core/state/home_shell_state.h"
 
+#include "app/core/services/corpus_ota_service.h"
+#include "app/core/services/poem_notes_service.h"
 #include "app/core/state/locale_detection.h"
 #include "app/core/utils/text_utils.h"
 #include "app/core/utils/web_url.h"
@@ -7,6 +9,7 @@
 
 #include <QJsonDocument>
 #include <QPointer>
+#include <QTimer>
 
 namespace velmo {
 
@@ -23,7 +26,10 @@ QString describe(const engine::AssetData& data, const QString& key) {
 }
 } // namespace
 
-HomeShellState::HomeShellState(VelmoSkin skin, QObject* parent) : QObject(parent), m_skin(skin) {}
+HomeShellState::HomeShellState(VelmoSkin skin, QObject* parent) : QObject(parent), m_skin(skin) {
+    // Every render asks for the current poem's notes.
+    connect(this, &HomeShellState::changed, this, &HomeShellState::ensureNotesForCurrentPoem);
+}
 
 HomeShellState::~HomeShellState() = default;
 
@@ -94,11 +100,12 @@ QCoro::Task<> HomeShellState::_loadData() {
 
     // 3. The cached corpus of the last update wins over the built-in one.
     std::optional<QList<Poem>> cached;
-    if (hooks.loadCachedPoems) {
+    if (hooks.loadCachedPoems)
         cached = co_await hooks.loadCachedPoems();
-        if (gone())
-            co_return;
-    }
+    else
+        cached = co_await CorpusOtaService::loadCachedPoems();
+    if (gone())
+        co_return;
     QList<Poem> poems;
     if (cached && !cached->isEmpty()) {
         poems = std::move(*cached);
@@ -120,7 +127,8 @@ QCoro::Task<> HomeShellState::_loadData() {
     }
 
     // 4. The version label of the corpus in use.
-    const QString version = hooks.savedCorpusVersion ? hooks.savedCorpusVersion() : QStringLiteral("bundled");
+    const QString version =
+        hooks.savedCorpusVersion ? hooks.savedCorpusVersion() : CorpusOtaService::getSavedVersion();
 
     // 6. Lexicon and catalogue.
     if (!lexiconData.bytes) {
@@ -222,6 +230,89 @@ QCoro::Task<> HomeShellState::_loadData() {
     // 12. Work that follows start-up.
     if (hooks.afterStartup)
         hooks.afterStartup(*this);
+    if (!gone())
+        _checkCorpusOta(true);
+}
+
+// ---- poem notes ----
+
+PoemNotesService& HomeShellState::notesService() const {
+    return m_notes ? *m_notes : PoemNotesService::instance();
+}
+
+void HomeShellState::ensureNotesForCurrentPoem() {
+    if (_loading || m_disposed)
+        return;
+    if (const std::optional<Poem> poem = currentPoem())
+        _ensureNotesLoaded(*poem, _activeLocale);
+}
+
+void HomeShellState::_ensureNotesLoaded(const Poem& poem, const LocaleItem& locale) {
+    const QString key = PoemNotesService::requestKey(poem.slug, locale.code);
+    if (_notesRequestKey == key)
+        return;
+    _notesRequestKey = key; // no re-render: nothing on screen changes yet
+    if (notesService().getCachedSync(poem.slug, locale.code))
+        return;
+    // After the frame that shows the poem; by then the user may have moved on.
+    QTimer::singleShot(0, this, [this, key, slug = poem.slug, code = locale.code] {
+        loadNotesAfterFrame(key, slug, code);
+    });
+}
+
+QCoro::Task<> HomeShellState::loadNotesAfterFrame(QString key, QString slug, QString code) {
+    if (m_disposed || _notesRequestKey != key)
+        co_return;
+    _notesLoading = true;
+    Q_EMIT changed();
+    QPointer<HomeShellState> self(this);
+    QPointer<PoemNotesService> service(&notesService());
+    const std::optional<PoemNotesResult> notes = co_await service->fetchNotes(slug, code);
+    if (!self || m_disposed || _notesRequestKey != key)
+        co_return; // the caches are filled all the same
+    _notesLoading = false;
+    Q_EMIT changed();
+    if (notes && !notes->title.isEmpty() && hooks.syncPageIdentity) {
+        // The window title can now use the fetched title.
+        if (const std::optional<Poem> poem = currentPoem())
+            hooks.syncPageIdentity(*poem, _activeLocale);
+    }
+}
+
+// ---- corpus updates ----
+
+QCoro::Task<> HomeShellState::_checkCorpusOta(bool silent) {
+    if (_corpusChecking)
+        co_return;
+    _corpusChecking = true;
+    if (!silent && !m_disposed) {
+        _corpusStatus.reset();
+        Q_EMIT changed();
+    }
+    QPointer<HomeShellState> self(this);
+    const CorpusOtaResult result = co_await CorpusOtaService::checkAndUpdate(_poems.size(), !silent);
+    if (!self || m_disposed)
+        co_return;
+    const bool zh = _activeLocale.code.startsWith(QLatin1String("zh"));
+    _corpusChecking = false;
+    _corpusVersion = result.version;
+    if (result.updated && result.poems && !result.poems->isEmpty()) {
+        _poems = *result.poems;
+        if (hooks.buildSearchIndex)
+            hooks.buildSearchIndex(*this);
+        const QString n = QString::number(_poems.size());
+        _corpusStatus = zh ? QStringLiteral("✓ 已同步最新云端诗词库（") + n + QStringLiteral(" 篇）")
+                           : QStringLiteral("✓ Synced latest cloud corpus (") + n + QStringLiteral(" poems)");
+    } else if (!silent) {
+        const QString n = QString::number(_poems.size());
+        if (!result.error)
+            _corpusStatus = zh ? QStringLiteral("✓ 当前已是最新诗词库（") + n + QStringLiteral(" 篇）")
+                               : QStringLiteral("✓ Up to date (") + n + QStringLiteral(" poems)");
+        else
+            _corpusStatus = zh ? QStringLiteral("检查失败，当前使用本地词库")
+                               : QStringLiteral("Offline — using local corpus");
+    }
+    Q_EMIT changed();
 }
 
 } // namespace velmo

@@ -3,6 +3,7 @@
 #include "app/core/models/char_lexicon.h"
 #include "app/core/models/locale_item.h"
 #include "app/core/models/poem.h"
+#include "app/core/services/poem_notes_service.h"
 #include "app/core/services/prefs_service.h"
 #include "app/core/services/tts_service.h"
 #include "app/core/services/tts_text.h"
@@ -11,6 +12,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -112,6 +114,15 @@ public:
     PoemSpokenData _buildPoemSpokenData(const Poem& poem, const LocaleItem& locale) const {
         return buildPoemSpokenData(poem, locale);
     }
+    // Asks for the notes of a poem in a locale, once per pair; the fetch starts
+    // after the current frame. Runs on every change of the state.
+    void _ensureNotesLoaded(const Poem& poem, const LocaleItem& locale);
+    // Checks the service for a newer corpus; silent at start-up, forced and
+    // reporting from the settings page.
+    QCoro::Task<> _checkCorpusOta(bool silent);
+    // Where notes come from (the app's shared service unless a test sets one).
+    PoemNotesService& notesService() const;
+    void setNotesService(PoemNotesService* service) { m_notes = service; }
     // The screen goes away: results still in flight are dropped.
     void dispose();
     bool isDisposed() const { return m_disposed; }
@@ -123,9 +134,12 @@ Q_SIGNALS:
 
 private:
     void fail(const QString& message);
+    void ensureNotesForCurrentPoem();
+    QCoro::Task<> loadNotesAfterFrame(QString key, QString slug, QString code);
 
     VelmoSkin m_skin;
     bool m_disposed = false;
+    QPointer<PoemNotesService> m_notes;
 };
 
 } // namespace velmo

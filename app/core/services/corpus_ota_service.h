@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/core/models/corpus_ota_result.h"
+#include "app/core/models/poem.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <chrono>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace velmo {
+
+// New poems without a new release: a small manifest decides whether the whole
+// corpus is downloaded; a download is parsed on a worker thread, cached as
+// received and its version saved. Nothing here throws; every failure is a
+// result with updated = false.
+class CorpusOtaService {
+public:
+    // Asks the service for its manifest and downloads the corpus when it is
+    // newer, when a version was saved before, or when force is set.
+    static QCoro::Task<CorpusOtaResult> checkAndUpdate(qsizetype currentCount, bool force);
+
+    // The cached corpus, parsed on a worker thread (possibly empty); nothing
+    // without a usable cache.
+    static QCoro::Task<std::optional<QList<Poem>>> loadCachedPoems();
+
+    // The version of the cached corpus, or "bundled".
+    static QString getSavedVersion();
+
+    // The longest the manifest (8 s) and the corpus (30 s) may take; tests shorten them.
+    static void setTimeouts(std::chrono::milliseconds manifest, std::chrono::milliseconds corpus);
+
+    // Bodies shorter than this are error pages or truncated, never a corpus.
+    static constexpr qsizetype kMinCorpusBytes = 1000;
+};
+
+// Strict UTF-8 check, then the corpus parse; all or nothing. Pure, so it may
+// run on any thread.
+CorpusParseResult parseCorpusText(const QByteArray& utf8);
+
+} // namespace velmo

@@ -1,0 +1,15 @@
+#include "app/core/utils/http_fetch.h"
+
+#include "app/core/utils/http_fetch_io.h"
+
+namespace velmo {
+
+QCoro::Task<std::optional<QString>> fetchTextUrl(QString url, FetchLimits limits) {
+    return fetchTextUrlImpl(std::move(url), limits);
+}
+
+QCoro::Task<HttpGetResult> httpGet(QString url, std::chrono::milliseconds limit) {
+    return httpGetImpl(std::move(url), limit);
+}
+
+} // namespace velmo

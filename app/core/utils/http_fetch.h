@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <chrono>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace velmo {
+
+// Time limits of one text fetch. The overall limit is ours: without it a
+// server that drips its body forever would hold the fetch (and every caller
+// waiting on it) for the rest of the run.
+struct FetchLimits {
+    std::chrono::milliseconds connect{8000};   // until the request is on the wire
+    std::chrono::milliseconds firstByte{12000}; // from then until the response begins
+    std::chrono::milliseconds overall{30000};  // the whole fetch, body included
+};
+
+// The body of a GET answered with status 200, decoded as strict UTF-8; nothing
+// on any other status, a time-out, a network error or malformed bytes.
+// Sends "accept: application/json".
+QCoro::Task<std::optional<QString>> fetchTextUrl(QString url, FetchLimits limits = {});
+
+// What a plain GET brought back. Without a status the request failed before
+// any answer and error says why.
+struct HttpGetResult {
+    std::optional<int> status;
+    QByteArray body;
+    QString error;
+};
+
+// A plain GET that gives up after limit, whatever stage it is in.
+QCoro::Task<HttpGetResult> httpGet(QString url, std::chrono::milliseconds limit);
+
+} // namespace velmo

@@ -1,0 +1,141 @@
+#include "app/core/utils/http_fetch_io.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QTimer>
+#include <memory>
+#include <qcoro/qcoronetworkreply.h>
+
+namespace velmo {
+
+namespace {
+
+QNetworkAccessManager* network() {
+    static QPointer<QNetworkAccessManager> nam;
+    if (!nam)
+        nam = new QNetworkAccessManager(QCoreApplication::instance());
+    return nam;
+}
+
+using ReplyOwner = std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)>;
+
+ReplyOwner own(QNetworkReply* reply) {
+    return ReplyOwner(reply, [](QNetworkReply* r) {
+        if (r)
+            r->deleteLater();
+    });
+}
+
+std::optional<int> statusOf(const QNetworkReply& reply) {
+    const QVariant v = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!v.isValid())
+        return std::nullopt;
+    return v.toInt();
+}
+
+QString seconds(std::chrono::milliseconds ms) {
+    return QString::number(double(ms.count()) / 1000.0, 'g', 6) + QStringLiteral(" s");
+}
+
+} // namespace
+
+std::optional<QString> decodeUtf8Strict(const QByteArray& bytes) {
+    // A leading byte order mark is text like any other: it stays in the result.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+QCoro::Task<std::optional<QString>> fetchTextUrlImpl(QString url, FetchLimits limits) {
+    QNetworkRequest request{QUrl(url)};
+    request.setRawHeader("accept", "application/json");
+    QPointer<QNetworkReply> reply = network()->get(request);
+    const ReplyOwner owner = own(reply.data());
+
+    // One timer per stage: connecting and sending, then waiting for the
+    // response to begin. The overall timer runs from the start to the last byte.
+    QTimer stage;
+    stage.setSingleShot(true);
+    QTimer overall;
+    overall.setSingleShot(true);
+    QObject::connect(&stage, &QTimer::timeout, reply, &QNetworkReply::abort);
+    QObject::connect(&overall, &QTimer::timeout, reply, &QNetworkReply::abort);
+    QObject::connect(reply, &QNetworkReply::requestSent, &stage,
+                     [&stage, limits] { stage.start(limits.firstByte); });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &stage, [&stage, r = reply.data()] {
+        stage.stop();
+        // Not worth reading a body we would throw away.
+        if (statusOf(*r).value_or(0) != 200)
+            r->abort();
+    });
+    stage.start(limits.connect);
+    overall.start(limits.overall);
+
+    co_await qCoro(reply.data()).waitForFinished();
+    if (!reply || reply->error() != QNetworkReply::NoError || statusOf(*reply) != 200)
+        co_return std::nullopt;
+    co_return decodeUtf8Strict(reply->readAll());
+}
+
+QCoro::Task<HttpGetResult> httpGetImpl(QString url, std::chrono::milliseconds limit) {
+    QPointer<QNetworkReply> reply = network()->get(QNetworkRequest{QUrl(url)});
+    const ReplyOwner owner = own(reply.data());
+
+    // The body is taken as it arrives: copying a large corpus out of the
+    // reply's buffer in one go at the end would stall the UI thread.
+    QByteArray body;
+    bool reserved = false;
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&body, &reserved, r = reply.data()] {
+        if (!reserved) {
+            reserved = true;
+            const qint64 length = r->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (length > 0 && length < (qint64(1) << 31))
+                body.reserve(qsizetype(length));
+        }
+        body += r->readAll();
+    });
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&timer, &QTimer::timeout, reply, [&timedOut, r = reply.data()] {
+        timedOut = true;
+        r->abort();
+    });
+    timer.start(limit);
+
+    co_await qCoro(reply.data()).waitForFinished();
+    HttpGetResult result;
+    if (!reply) {
+        result.error = QStringLiteral("request dropped");
+        co_return result;
+    }
+    if (timedOut) {
+        result.error = QStringLiteral("timed out after ") + seconds(limit);
+        co_return result;
+    }
+    result.status = statusOf(*reply);
+    if (!result.status) {
+        result.error = reply->errorString();
+        co_return result;
+    }
+    body += reply->readAll();
+    // A transfer that broke off after the status line is no answer either.
+    const int err = reply->error();
+    const bool statusError = (err >= QNetworkReply::ContentAccessDenied && err <= QNetworkReply::UnknownContentError)
+                             || (err >= QNetworkReply::InternalServerError && err <= QNetworkReply::UnknownServerError);
+    if (err != QNetworkReply::NoError && !statusError) {
+        result.status.reset();
+        result.error = reply->errorString();
+        co_return result;
+    }
+    result.body = std::move(body);
+    co_return result;
+}
+
+} // namespace velmo
