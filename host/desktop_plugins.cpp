@@ -1,5 +1,7 @@
 #include "host/desktop_plugins.h"
 
+#include "host/desktop_audio_player.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QLocale>
@@ -42,6 +44,7 @@ QString preferencesFilePath() {
 void RegisterGeneratedPlugins(engine::PluginRegistry& registry) {
     registry.registerPreferencesStore(std::make_shared<engine::JsonFileStore>(preferencesFilePath()));
     registry.registerPlatformInfo(std::make_shared<DesktopPlatformInfo>());
+    registry.registerAudioPlayer(std::make_shared<DesktopAudioPlayer>());
 }
 
 } // namespace velmo::host
