@@ -7,7 +7,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 #include <qcoro/qcorofuture.h>
@@ -71,24 +70,6 @@ QString savedOrBundled(const QString& saved) { return saved.isEmpty() ? kBundled
 
 } // namespace
 
-CorpusParseResult parseCorpusText(const QByteArray& utf8) {
-    // Checked in slices so a large corpus never exists twice over as UTF-16.
-    // Each slice ends before a character's first byte, so no sequence is split.
-    constexpr qsizetype slice = 1 << 20;
-    for (qsizetype at = 0; at < utf8.size();) {
-        qsizetype end = std::min(at + slice, utf8.size());
-        for (int back = 0; back < 3 && end < utf8.size() && end > at + 1 && (uchar(utf8[end]) & 0xC0) == 0x80;
-             ++back)
-            --end;
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        (void)decoder.decode(QByteArrayView(utf8).sliced(at, end - at));
-        if (decoder.hasError())
-            return {std::nullopt, QStringLiteral("the corpus is not valid UTF-8")};
-        at = end;
-    }
-    return parseCorpus(utf8);
-}
-
 QString CorpusOtaService::getSavedVersion() {
     const std::optional<QString> saved = LocalPrefs::getString(prefkeys::corpusOtaVersion);
     return saved && !saved->isEmpty() ? *saved : kBundled;
@@ -103,7 +84,7 @@ QCoro::Task<std::optional<QList<Poem>>> CorpusOtaService::loadCachedPoems() {
     const std::optional<QByteArray> text = co_await readCachedCorpusJson();
     if (!text)
         co_return std::nullopt;
-    const CorpusParseResult parsed = co_await QtConcurrent::run(parseCorpusText, *text);
+    const CorpusParseResult parsed = co_await QtConcurrent::run(parseCorpus, *text);
     co_return parsed.poems;
 }
 
@@ -144,7 +125,7 @@ QCoro::Task<CorpusOtaResult> CorpusOtaService::checkAndUpdate(qsizetype currentC
             co_return r;
         }
         const QByteArray body = std::move(corpusReply.body);
-        CorpusParseResult parsed = co_await QtConcurrent::run(parseCorpusText, body);
+        CorpusParseResult parsed = co_await QtConcurrent::run(parseCorpus, body);
         if (!parsed.poems)
             co_return failed(parsed.error);
         if (parsed.poems->isEmpty()) {

@@ -36,8 +36,4 @@ public:
     static constexpr qsizetype kMinCorpusBytes = 1000;
 };
 
-// Strict UTF-8 check, then the corpus parse; all or nothing. Pure, so it may
-// run on any thread.
-CorpusParseResult parseCorpusText(const QByteArray& utf8);
-
 } // namespace velmo

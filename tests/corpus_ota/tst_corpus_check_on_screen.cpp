@@ -1,0 +1,217 @@
+#include "app/core/services/corpus_ota_service.h"
+#include "app/core/state/home_shell_state.h"
+#include "app/core/utils/corpus_cache.h"
+#include "app/core/utils/web_url.h"
+#include "corpus_samples.h"
+#include "tests/support/fakes.h"
+#include "tests/support/temp_env.h"
+#include "tests/support/test_http_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(velmo::test::TestResponse)
+
+using namespace velmo;
+using namespace std::chrono_literals;
+using test::TestHttpServer;
+using test::TestResponse;
+
+namespace {
+
+const QString kManifest = QStringLiteral("/api/corpus/manifest");
+const QString kCorpus = QStringLiteral("/api/corpus/poems.json");
+const QByteArray kCatalogue = R"([{"code": "en", "slug": "en"}, {"code": "zh-CN", "slug": "zh-cn"}])";
+
+// A main screen whose built-in corpus has three poems, started against a
+// loopback service.
+struct Fixture {
+    test::TempEnv env;
+    test::FakePlugins plugins;
+    TestHttpServer server;
+    HomeShellState state;
+    int indexBuilds = 0;
+
+    explicit Fixture(const QString& systemLocale = QStringLiteral("en-US")) {
+        env.useOwnAssets();
+        env.writeAsset("data/poems_corpus.json", test::corpusOf(3, "builtin"));
+        env.writeAsset("data/char_lexicon.json", "{}");
+        env.writeAsset("i18n/locales_30.json", kCatalogue);
+        env.set("VELMO_SERVICE_BASE_URL", server.baseUrl());
+        WebUrl::setBaseAddress(QUrl());
+        plugins.platform->locales = {systemLocale};
+        plugins.platform->primary = systemLocale;
+        CorpusOtaService::setTimeouts(2s, 4s);
+        state.hooks.buildSearchIndex = [this](HomeShellState&) { ++indexBuilds; };
+    }
+    ~Fixture() { CorpusOtaService::setTimeouts(8s, 30s); }
+    void manifest(const QByteArray& json) { server.route(kManifest, TestResponse::json(json)); }
+    void start() { QCoro::waitFor(state._loadData()); }
+    // Start-up and the silent check that follows it.
+    void startAndSettle() {
+        start();
+        QTRY_VERIFY(!state._corpusChecking);
+    }
+    void check() { QCoro::waitFor(state._checkCorpusOta(false)); }
+};
+
+} // namespace
+
+class TstCorpusCheckOnScreen : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void startUpUsesTheCacheAndItsVersion() {
+        Fixture f;
+        const QString path = corpusCachePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(test::corpusOf(5, "cached"));
+        file.close();
+        f.plugins.prefs->m_values.insert(prefkeys::corpusOtaVersion, QStringLiteral("v5"));
+        f.manifest(R"({"version": "v5", "count": 5})");
+        f.start();
+        QCOMPARE(f.state._poems.size(), 5);
+        QCOMPARE(f.state._poems.first().id, QStringLiteral("cached0"));
+        QCOMPARE(f.state._corpusVersion, QStringLiteral("v5"));
+        QTRY_VERIFY(!f.state._corpusChecking);
+        QCOMPARE(f.server.countTo(kManifest), 1); // the silent check ran ...
+        QCOMPARE(f.server.countTo(kCorpus), 0);   // ... and found nothing new
+        QCOMPARE(f.state._corpusStatus, std::nullopt);
+    }
+
+    void shortCacheFallsBackToBuiltIn() {
+        Fixture f;
+        const QString path = corpusCachePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"([{"id": "tiny"}])");
+        file.close();
+        f.start();
+        QCOMPARE(f.state._poems.size(), 3);
+        QCOMPARE(f.state._poems.first().id, QStringLiteral("builtin0"));
+    }
+
+    void silentStartUpCheckReplacesTheCorpus_data() {
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("en") << "en-US" << "✓ Synced latest cloud corpus (5 poems)";
+        QTest::newRow("zh") << "zh-CN" << "✓ 已同步最新云端诗词库（5 篇）";
+    }
+    void silentStartUpCheckReplacesTheCorpus() {
+        QFETCH(QString, system);
+        QFETCH(QString, status);
+        Fixture f(system);
+        f.manifest(R"({"version": "v8", "count": 5})");
+        f.server.route(kCorpus, TestResponse::json(test::corpusOf(5, "cloud")));
+        f.state._selectedIndex = 2;
+        f.startAndSettle();
+        QCOMPARE(f.state._poems.size(), 5);
+        QCOMPARE(f.state._poems.first().id, QStringLiteral("cloud0"));
+        QCOMPARE(f.state._corpusVersion, QStringLiteral("v8"));
+        QCOMPARE(f.state._corpusStatus, std::optional(status)); // set even by a silent check
+        QCOMPARE(f.indexBuilds, 2); // once at start-up, once for the new corpus
+        QVERIFY(QFile::exists(corpusCachePath()));
+    }
+
+    void silentCheckWithoutNewsKeepsTheStatus_data() {
+        QTest::addColumn<TestResponse>("manifest");
+        QTest::addColumn<QString>("version");
+        QTest::newRow("up to date") << TestResponse::json(R"({"version": "v1", "count": 3})") << "v1";
+        QTest::newRow("503") << TestResponse::withStatus(503) << "bundled";
+    }
+    void silentCheckWithoutNewsKeepsTheStatus() {
+        QFETCH(TestResponse, manifest);
+        QFETCH(QString, version);
+        Fixture f;
+        f.server.route(kManifest, manifest);
+        f.state._corpusStatus = QStringLiteral("earlier");
+        f.startAndSettle();
+        QCOMPARE(f.state._corpusVersion, version);
+        QCOMPARE(f.state._corpusStatus, std::optional<QString>("earlier"));
+        QCOMPARE(f.state._poems.size(), 3);
+    }
+
+    void manualCheck_data() {
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<TestResponse>("manifest");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("version");
+        const TestResponse same = TestResponse::json(R"({"version": "v1", "count": 3})");
+        // A manual check always downloads when the manifest answers; this one is short.
+        QTest::newRow("up to date, en") << "en-US" << same << "✓ Up to date (3 poems)" << "v1";
+        QTest::newRow("up to date, zh") << "zh-CN" << same << "✓ 当前已是最新诗词库（3 篇）" << "v1";
+        QTest::newRow("503, en") << "en-US" << TestResponse::withStatus(503) << "Offline — using local corpus"
+                                 << "bundled";
+        QTest::newRow("503, zh") << "zh-CN" << TestResponse::withStatus(503) << "检查失败，当前使用本地词库"
+                                 << "bundled";
+    }
+    void manualCheck() {
+        QFETCH(QString, system);
+        QFETCH(TestResponse, manifest);
+        QFETCH(QString, status);
+        QFETCH(QString, version);
+        Fixture f(system);
+        f.server.route(kManifest, manifest);
+        // An empty corpus download: nothing new, no error.
+        f.server.route(kCorpus, TestResponse::json("[" + QByteArray(1200, ' ') + "]"));
+        f.startAndSettle();
+        QSignalSpy changed(&f.state, &HomeShellState::changed);
+        QList<bool> checkingSeen;
+        QObject::connect(&f.state, &HomeShellState::changed, &f.state, [&] {
+            checkingSeen << f.state._corpusChecking;
+            QVERIFY(f.state._corpusChecking || f.state._corpusStatus);
+        });
+        f.state._corpusStatus = QStringLiteral("earlier");
+        f.check();
+        QCOMPARE(checkingSeen, (QList<bool>{true, false})); // busy shown, then the outcome
+        QCOMPARE(f.state._corpusStatus, std::optional(status));
+        QCOMPARE(f.state._corpusVersion, version);
+        QCOMPARE(f.state._poems.size(), 3);
+    }
+
+    void secondCheckWhileOneRunsDoesNothing() {
+        Fixture f;
+        f.manifest(R"({"version": "v1", "count": 3})");
+        f.startAndSettle();
+        TestResponse held = TestResponse::json(R"({"version": "v1", "count": 3})");
+        held.hold = true;
+        f.server.route(kManifest, held);
+        f.server.clearLog();
+        f.state._checkCorpusOta(false);
+        QVERIFY(f.state._corpusChecking);
+        QSignalSpy changed(&f.state, &HomeShellState::changed);
+        f.state._checkCorpusOta(false);
+        f.state._checkCorpusOta(true);
+        QCOMPARE(changed.count(), 0);
+        QTRY_COMPARE(f.server.heldCount(), 1);
+        f.server.release();
+        QTRY_VERIFY(!f.state._corpusChecking);
+        QCOMPARE(f.server.countTo(kManifest), 1);
+    }
+
+    void screenGoneDropsTheResult() {
+        Fixture f;
+        f.manifest(R"({"version": "v1", "count": 3})");
+        f.startAndSettle();
+        TestResponse held = TestResponse::json(R"({"version": "v9", "count": 5})");
+        held.hold = true;
+        f.server.route(kManifest, held);
+        f.server.route(kCorpus, TestResponse::json(test::corpusOf(5, "cloud")));
+        f.state._checkCorpusOta(false);
+        QTRY_COMPARE(f.server.heldCount(), 1);
+        f.state.dispose();
+        f.server.release();
+        QTRY_VERIFY(QFile::exists(corpusCachePath())); // the service still finishes its work
+        QTest::qWait(20);
+        QCOMPARE(f.state._poems.size(), 3);
+        QCOMPARE(f.state._corpusVersion, QStringLiteral("v1"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCorpusCheckOnScreen)
+#include "tst_corpus_check_on_screen.moc"
