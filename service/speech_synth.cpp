@@ -57,7 +57,10 @@ std::optional<Synthesis> SpeechSynth::synthesize(const QString &voice, int words
     std::lock_guard lock(espeakMutex());
     if (gSampleRate <= 0)
         return std::nullopt;
-    if (espeak_SetVoiceByName(voiceName.constData()) != EE_OK)
+    // By language tag: voice names are file names ("fr", not "fr-fr").
+    espeak_VOICE wanted{};
+    wanted.languages = voiceName.constData();
+    if (espeak_SetVoiceByProperties(&wanted) != EE_OK)
         return std::nullopt;
     espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
 

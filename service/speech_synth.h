@@ -28,7 +28,8 @@ class SpeechSynth {
 public:
     // Initialises espeak-ng once; false when its data cannot be found.
     static bool initialize(QString *error);
-    // Speaks `text` with `voice` (an espeak-ng voice name). Empty on failure.
+    // Speaks `text` with `voice` (an espeak-ng language tag such as
+    // "cmn-latn-pinyin"). Empty on failure, an unknown voice included.
     static std::optional<Synthesis> synthesize(const QString &voice, int wordsPerMinute, const QString &text);
 };
 
