@@ -121,6 +121,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
+        _http.dropConnections();
         _service.stop();
     }
 
@@ -164,6 +165,7 @@ private Q_SLOTS:
         const QString original = version(_service.baseUrl());
         QCOMPARE(version(_service.baseUrl()), original);
         QVERIFY(version(other.baseUrl()) != original);
+        _http.dropConnections();
     }
 
     void aCorpusThatCannotLoadStopsTheStart()

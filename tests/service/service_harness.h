@@ -47,6 +47,9 @@ class HttpClient {
 public:
     HttpReply get(const QUrl &url, const QHash<QByteArray, QByteArray> &headers = {});
     HttpReply head(const QUrl &url);
+    // Closes idle keep-alive connections, so a service being stopped need
+    // not wait for them to time out.
+    void dropConnections() { _manager.clearConnectionCache(); }
 
 private:
     HttpReply run(const QUrl &url, const QHash<QByteArray, QByteArray> &headers, bool head);
