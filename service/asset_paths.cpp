@@ -9,8 +9,7 @@ namespace velmo::service {
 
 namespace {
 
-QStringList assetRoots()
-{
+QStringList assetRoots() {
     QStringList roots;
     const QString env = qEnvironmentVariable("VELMO_ASSETS_DIR");
     if (!env.isEmpty())
@@ -26,10 +25,9 @@ QStringList assetRoots()
 
 } // namespace
 
-QString resolveAssetPath(const QString &relative)
-{
+QString resolveAssetPath(const QString& relative) {
     const QStringList roots = assetRoots();
-    for (const QString &root : roots) {
+    for (const QString& root : roots) {
         const QString candidate = QDir(root).filePath(relative);
         if (QFileInfo::exists(candidate))
             return candidate;
@@ -37,8 +35,7 @@ QString resolveAssetPath(const QString &relative)
     return roots.isEmpty() ? relative : QDir(roots.first()).filePath(relative);
 }
 
-QString defaultCacheDir()
-{
+QString defaultCacheDir() {
     // GenericCacheLocation honours XDG_CACHE_HOME and needs no application name.
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (base.isEmpty())

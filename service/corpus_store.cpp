@@ -5,7 +5,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
 #include <initializer_list>
 
 namespace velmo::service {
@@ -14,8 +13,7 @@ namespace {
 
 // First key of the chain that is present and not null; a value of the wrong
 // type reads as empty rather than failing the page.
-QJsonValue firstPresent(const QJsonObject &object, std::initializer_list<QLatin1StringView> keys)
-{
+QJsonValue firstPresent(const QJsonObject& object, std::initializer_list<QLatin1StringView> keys) {
     for (const QLatin1StringView key : keys) {
         const QJsonValue value = object.value(key);
         if (!value.isUndefined() && !value.isNull())
@@ -24,22 +22,19 @@ QJsonValue firstPresent(const QJsonObject &object, std::initializer_list<QLatin1
     return {};
 }
 
-QString readString(const QJsonObject &object, std::initializer_list<QLatin1StringView> keys)
-{
+QString readString(const QJsonObject& object, std::initializer_list<QLatin1StringView> keys) {
     return firstPresent(object, keys).toString();
 }
 
-QStringList readLines(const QJsonObject &object, std::initializer_list<QLatin1StringView> keys)
-{
+QStringList readLines(const QJsonObject& object, std::initializer_list<QLatin1StringView> keys) {
     QStringList lines;
     const QJsonArray array = firstPresent(object, keys).toArray();
-    for (const QJsonValue &line : array)
+    for (const QJsonValue& line : array)
         lines << line.toString();
     return lines;
 }
 
-QHash<QString, QString> readTexts(const QJsonObject &object, QLatin1StringView key)
-{
+QHash<QString, QString> readTexts(const QJsonObject& object, QLatin1StringView key) {
     QHash<QString, QString> texts;
     const QJsonObject map = object.value(key).toObject();
     for (auto it = map.begin(); it != map.end(); ++it) {
@@ -51,8 +46,7 @@ QHash<QString, QString> readTexts(const QJsonObject &object, QLatin1StringView k
 
 } // namespace
 
-ServicePoem ServicePoem::fromJson(const QJsonObject &o)
-{
+ServicePoem ServicePoem::fromJson(const QJsonObject& o) {
     using L = QLatin1StringView;
     ServicePoem p;
     p.id = readString(o, {L("id")});
@@ -72,8 +66,7 @@ ServicePoem ServicePoem::fromJson(const QJsonObject &o)
     return p;
 }
 
-QString ServicePoem::titleFor(const QString &code) const
-{
+QString ServicePoem::titleFor(const QString& code) const {
     if (code == u"zh-HK")
         return titleHk;
     if (code == u"zh-TW")
@@ -81,8 +74,7 @@ QString ServicePoem::titleFor(const QString &code) const
     return titleSc;
 }
 
-QStringList ServicePoem::linesFor(const QString &code) const
-{
+QStringList ServicePoem::linesFor(const QString& code) const {
     if (code == u"zh-HK")
         return linesHk;
     if (code == u"zh-TW")
@@ -90,19 +82,16 @@ QStringList ServicePoem::linesFor(const QString &code) const
     return linesSc;
 }
 
-QString ServicePoem::authorFor(bool traditional) const
-{
+QString ServicePoem::authorFor(bool traditional) const {
     return traditional ? authorTc : authorSc;
 }
 
-QString ServicePoem::dynastyFor(bool traditional) const
-{
+QString ServicePoem::dynastyFor(bool traditional) const {
     return traditional ? dynastyTc : dynastySc;
 }
 
-QString ServicePoem::textFor(const QHash<QString, QString> &texts, const QString &code)
-{
-    for (const QString &key : {code, QStringLiteral("en"), QStringLiteral("zh-CN")}) {
+QString ServicePoem::textFor(const QHash<QString, QString>& texts, const QString& code) {
+    for (const QString& key : {code, QStringLiteral("en"), QStringLiteral("zh-CN")}) {
         const auto it = texts.constFind(key);
         if (it != texts.constEnd())
             return it.value();
@@ -110,8 +99,7 @@ QString ServicePoem::textFor(const QHash<QString, QString> &texts, const QString
     return {};
 }
 
-std::optional<CorpusStore> CorpusStore::fromBytes(const QByteArray &bytes, QString *error)
-{
+std::optional<CorpusStore> CorpusStore::fromBytes(const QByteArray& bytes, QString* error) {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
@@ -146,12 +134,12 @@ std::optional<CorpusStore> CorpusStore::fromBytes(const QByteArray &bytes, QStri
         store._poems.push_back(std::move(poem));
     }
     store._bytes.assign(bytes.constData(), size_t(bytes.size()));
-    store._version = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(16).toStdString();
+    store._version =
+        QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(16).toStdString();
     return store;
 }
 
-std::optional<CorpusStore> CorpusStore::load(const QString &path, QString *error)
-{
+std::optional<CorpusStore> CorpusStore::load(const QString& path, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
@@ -161,8 +149,7 @@ std::optional<CorpusStore> CorpusStore::load(const QString &path, QString *error
     return fromBytes(file.readAll(), error);
 }
 
-const ServicePoem *CorpusStore::find(const QString &key) const
-{
+const ServicePoem* CorpusStore::find(const QString& key) const {
     const QString lower = key.toLower();
     if (const auto it = _bySlug.constFind(lower); it != _bySlug.constEnd())
         return &_poems[size_t(it.value())];

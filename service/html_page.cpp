@@ -12,15 +12,14 @@ namespace velmo::service {
 namespace {
 
 struct SectionTitles {
-    const char *translation;
-    const char *notes;
-    const char *appreciation;
+    const char* translation;
+    const char* notes;
+    const char* appreciation;
 };
 
 // Headings per locale; the notes and appreciation titles are the ones the
 // app shows above the same texts.
-const QHash<QString, SectionTitles> &sectionTitles()
-{
+const QHash<QString, SectionTitles>& sectionTitles() {
     static const QHash<QString, SectionTitles> titles{
         {QStringLiteral("zh-CN"), {"白话译文", "字词注释", "深度赏析"}},
         {QStringLiteral("zh-TW"), {"白話譯文", "字詞注釋", "深度賞析"}},
@@ -60,36 +59,36 @@ const QHash<QString, SectionTitles> &sectionTitles()
     return titles;
 }
 
-SectionTitles titlesFor(const QString &code)
-{
+SectionTitles titlesFor(const QString& code) {
     return sectionTitles().value(code, sectionTitles().value(QStringLiteral("en")));
 }
 
 // Era names outside Chinese locales, as the app labels them.
-QString eraLabel(const QString &era, const PageLocale &locale)
-{
+QString eraLabel(const QString& era, const PageLocale& locale) {
     if (locale.code.startsWith(u"zh"))
         return era;
     static const QHash<QString, QString> english{
-        {QStringLiteral("夏商周"), QStringLiteral("Pre-Qin")},  {QStringLiteral("秦汉"), QStringLiteral("Qin & Han")},
-        {QStringLiteral("魏晋南北朝"), QStringLiteral("Wei-Jin")}, {QStringLiteral("唐五代"), QStringLiteral("Tang")},
-        {QStringLiteral("宋金"), QStringLiteral("Song & Jin")}, {QStringLiteral("元"), QStringLiteral("Yuan")},
-        {QStringLiteral("明"), QStringLiteral("Ming")},         {QStringLiteral("清"), QStringLiteral("Qing")},
+        {QStringLiteral("夏商周"), QStringLiteral("Pre-Qin")},
+        {QStringLiteral("秦汉"), QStringLiteral("Qin & Han")},
+        {QStringLiteral("魏晋南北朝"), QStringLiteral("Wei-Jin")},
+        {QStringLiteral("唐五代"), QStringLiteral("Tang")},
+        {QStringLiteral("宋金"), QStringLiteral("Song & Jin")},
+        {QStringLiteral("元"), QStringLiteral("Yuan")},
+        {QStringLiteral("明"), QStringLiteral("Ming")},
+        {QStringLiteral("清"), QStringLiteral("Qing")},
         {QStringLiteral("近现代"), QStringLiteral("Modern")},
     };
     return english.value(era, era);
 }
 
-QString brandFor(const PageLocale &locale)
-{
+QString brandFor(const PageLocale& locale) {
     return locale.traditional ? QStringLiteral("青吟閣 · Velmo") : QStringLiteral("青吟阁 · Velmo");
 }
 
-QString paragraphs(const QString &text)
-{
+QString paragraphs(const QString& text) {
     QString html;
     const QStringList parts = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString &part : parts) {
+    for (const QString& part : parts) {
         const QString trimmed = part.trimmed();
         if (!trimmed.isEmpty())
             html += QStringLiteral("<p>") + htmlEscape(trimmed) + QStringLiteral("</p>\n");
@@ -97,8 +96,7 @@ QString paragraphs(const QString &text)
     return html;
 }
 
-QString section(const QString &cssClass, const char *title, const QString &text)
-{
+QString section(const QString& cssClass, const char* title, const QString& text) {
     if (text.trimmed().isEmpty())
         return {};
     return QStringLiteral("<section class=\"%1\">\n<h2>%2</h2>\n%3</section>\n")
@@ -108,12 +106,11 @@ QString section(const QString &cssClass, const char *title, const QString &text)
 // The reading, split on line boundaries into requests the speech endpoint
 // accepts. The text is the one the app reads for the poem (title，author。
 // lines), so page and app share cached audio.
-QStringList spokenParts(const QString &title, const QString &author, const QStringList &lines)
-{
+QStringList spokenParts(const QString& title, const QString& author, const QStringList& lines) {
     constexpr qsizetype kLimit = 600;
     QStringList parts;
     QString current = title + QStringLiteral("，") + author + QStringLiteral("。");
-    for (const QString &line : lines) {
+    for (const QString& line : lines) {
         if (!current.isEmpty() && current.size() + line.size() > kLimit) {
             parts << current;
             current.clear();
@@ -130,7 +127,7 @@ QStringList spokenParts(const QString &title, const QString &author, const QStri
     return parts;
 }
 
-const char *kStyle = R"CSS(
+const char* kStyle = R"CSS(
 :root { --bg:#f6f1e7; --card:#fffdf8; --ink:#1f1d1a; --muted:#756c60; --accent:#a63a2b; --rule:#e4dac8; }
 @media (prefers-color-scheme: dark) {
   :root { --bg:#15171b; --card:#1d2026; --ink:#f0ebe1; --muted:#a59c8e; --accent:#d9b26f; --rule:#2e323a; }
@@ -154,23 +151,21 @@ section p { margin:.4rem 0; }
 footer { text-align:center; color:var(--muted); font-size:.85rem; margin-top:2.5rem; letter-spacing:.1em; }
 )CSS";
 
-QByteArray page(const PageLocale &locale, const QString &documentTitle, const QString &body)
-{
-    const QString html = QStringLiteral("<!DOCTYPE html>\n<html lang=\"%1\" dir=\"%2\">\n<head>\n"
-                                        "<meta charset=\"utf-8\">\n"
-                                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-                                        "<title>%3</title>\n<style>%4</style>\n</head>\n<body>\n<main>\n%5"
-                                        "<footer>%6</footer>\n</main>\n</body>\n</html>\n")
-                             .arg(htmlEscape(locale.htmlLang), locale.rtl ? QStringLiteral("rtl") : QStringLiteral("ltr"),
-                                  htmlEscape(documentTitle), QString::fromUtf8(kStyle), body,
-                                  htmlEscape(brandFor(locale)));
+QByteArray page(const PageLocale& locale, const QString& documentTitle, const QString& body) {
+    const QString html =
+        QStringLiteral("<!DOCTYPE html>\n<html lang=\"%1\" dir=\"%2\">\n<head>\n"
+                       "<meta charset=\"utf-8\">\n"
+                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+                       "<title>%3</title>\n<style>%4</style>\n</head>\n<body>\n<main>\n%5"
+                       "<footer>%6</footer>\n</main>\n</body>\n</html>\n")
+            .arg(htmlEscape(locale.htmlLang), locale.rtl ? QStringLiteral("rtl") : QStringLiteral("ltr"),
+                 htmlEscape(documentTitle), QString::fromUtf8(kStyle), body, htmlEscape(brandFor(locale)));
     return html.toUtf8();
 }
 
 } // namespace
 
-std::optional<PageLocale> pageLocaleForSlug(const QString &slug)
-{
+std::optional<PageLocale> pageLocaleForSlug(const QString& slug) {
     const QString code = localeCodeForSlug(slug);
     if (code.isEmpty())
         return std::nullopt;
@@ -191,33 +186,42 @@ std::optional<PageLocale> pageLocaleForSlug(const QString &slug)
     return locale;
 }
 
-QString htmlEscape(const QString &text)
-{
+QString htmlEscape(const QString& text) {
     QString out;
     out.reserve(text.size() + text.size() / 8);
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case u'&': out += QStringLiteral("&amp;"); break;
-        case u'<': out += QStringLiteral("&lt;"); break;
-        case u'>': out += QStringLiteral("&gt;"); break;
-        case u'"': out += QStringLiteral("&quot;"); break;
-        case u'\'': out += QStringLiteral("&#39;"); break;
-        default: out += c;
+        case u'&':
+            out += QStringLiteral("&amp;");
+            break;
+        case u'<':
+            out += QStringLiteral("&lt;");
+            break;
+        case u'>':
+            out += QStringLiteral("&gt;");
+            break;
+        case u'"':
+            out += QStringLiteral("&quot;");
+            break;
+        case u'\'':
+            out += QStringLiteral("&#39;");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
 }
 
-QString formEncode(const QString &value)
-{
+QString formEncode(const QString& value) {
     static const char hex[] = "0123456789ABCDEF";
     QString out;
     const QByteArray utf8 = value.toUtf8();
     for (const char ch : utf8) {
         const auto b = static_cast<unsigned char>(ch);
-        const bool plain = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '-'
-                           || b == '_' || b == '.' || b == '!' || b == '~' || b == '*' || b == '\'' || b == '('
-                           || b == ')';
+        const bool plain = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
+                           b == '-' || b == '_' || b == '.' || b == '!' || b == '~' || b == '*' ||
+                           b == '\'' || b == '(' || b == ')';
         if (plain) {
             out += QLatin1Char(char(b));
         } else if (b == ' ') {
@@ -231,50 +235,51 @@ QString formEncode(const QString &value)
     return out;
 }
 
-QByteArray renderPoemPage(const ServicePoem &poem, const PageLocale &locale, const PoemNotes *notes)
-{
+QByteArray renderPoemPage(const ServicePoem& poem, const PageLocale& locale, const PoemNotes* notes) {
     const QString title = poem.titleFor(locale.code);
     const QString author = poem.authorFor(locale.traditional);
     const QString era = eraLabel(poem.dynastyFor(locale.traditional), locale);
     const QStringList lines = poem.linesFor(locale.code);
     const bool chinese = locale.code.startsWith(u"zh");
 
-    auto preferNotes = [&](const QString &fromNotes, const QString &fromCorpus) {
+    auto preferNotes = [&](const QString& fromNotes, const QString& fromCorpus) {
         return notes && !fromNotes.isEmpty() ? fromNotes : fromCorpus;
     };
-    const QString translation =
-        preferNotes(notes ? notes->translation : QString(), ServicePoem::textFor(poem.translations, locale.code));
-    const QString appreciation =
-        preferNotes(notes ? notes->appreciation : QString(), ServicePoem::textFor(poem.appreciation, locale.code));
+    const QString translation = preferNotes(notes ? notes->translation : QString(),
+                                            ServicePoem::textFor(poem.translations, locale.code));
+    const QString appreciation = preferNotes(notes ? notes->appreciation : QString(),
+                                             ServicePoem::textFor(poem.appreciation, locale.code));
     const QString wordNotes = notes ? notes->notes : QString();
     // Outside Chinese locales the notes title (e.g. "Quiet Night Thoughts")
     // goes under the Chinese one.
-    const QString subtitle = !chinese && notes && !notes->title.isEmpty() && notes->title != title ? notes->title
-                                                                                                   : QString();
+    const QString subtitle =
+        !chinese && notes && !notes->title.isEmpty() && notes->title != title ? notes->title : QString();
     const QString byline = !chinese && notes && !notes->author.isEmpty() && notes->author != author
                                ? notes->author + QStringLiteral(" · ") + author
                                : author;
 
     QString body;
     body += QStringLiteral("<header>\n<h1 lang=\"%1\">%2</h1>\n")
-                .arg(locale.traditional ? QStringLiteral("zh-Hant") : QStringLiteral("zh-Hans"), htmlEscape(title));
+                .arg(locale.traditional ? QStringLiteral("zh-Hant") : QStringLiteral("zh-Hans"),
+                     htmlEscape(title));
     if (!subtitle.isEmpty())
         body += QStringLiteral("<p class=\"subtitle\">%1</p>\n").arg(htmlEscape(subtitle));
     QString meta = era.isEmpty() ? byline : era + QStringLiteral(" · ") + byline;
     body += QStringLiteral("<p class=\"meta\">%1</p>\n</header>\n").arg(htmlEscape(meta));
 
     body += QStringLiteral("<div class=\"poem\" dir=\"ltr\">\n");
-    for (const QString &line : lines)
+    for (const QString& line : lines)
         body += QStringLiteral("<p>") + htmlEscape(line) + QStringLiteral("</p>\n");
     body += QStringLiteral("</div>\n");
 
     const QStringList parts = spokenParts(title, poem.authorFor(locale.traditional), lines);
     if (!parts.isEmpty()) {
         body += QStringLiteral("<div class=\"listen\">\n");
-        for (const QString &part : parts) {
-            const QString src = QStringLiteral("/api/tts?lang=") + formEncode(locale.speechLang)
-                                + QStringLiteral("&text=") + formEncode(part);
-            body += QStringLiteral("<audio controls preload=\"none\" src=\"%1\"></audio>\n").arg(htmlEscape(src));
+        for (const QString& part : parts) {
+            const QString src = QStringLiteral("/api/tts?lang=") + formEncode(locale.speechLang) +
+                                QStringLiteral("&text=") + formEncode(part);
+            body +=
+                QStringLiteral("<audio controls preload=\"none\" src=\"%1\"></audio>\n").arg(htmlEscape(src));
         }
         body += QStringLiteral("</div>\n");
     }
@@ -284,15 +289,16 @@ QByteArray renderPoemPage(const ServicePoem &poem, const PageLocale &locale, con
     body += section(QStringLiteral("appreciation"), titles.appreciation, appreciation);
     body += section(QStringLiteral("notes"), titles.notes, wordNotes);
 
-    const QString documentTitle = title + QStringLiteral(" · ") + author + QStringLiteral(" — ") + brandFor(locale);
+    const QString documentTitle =
+        title + QStringLiteral(" · ") + author + QStringLiteral(" — ") + brandFor(locale);
     return page(locale, documentTitle, body);
 }
 
-QByteArray renderNotFoundPage()
-{
+QByteArray renderNotFoundPage() {
     PageLocale locale = *pageLocaleForSlug(QStringLiteral("zh-cn"));
-    const QString body = QStringLiteral("<header>\n<h1>未找到这首诗</h1>\n<p class=\"subtitle\">Poem not found</p>\n"
-                                        "</header>\n<div class=\"poem\"><p>山重水复疑无路</p></div>\n");
+    const QString body =
+        QStringLiteral("<header>\n<h1>未找到这首诗</h1>\n<p class=\"subtitle\">Poem not found</p>\n"
+                       "</header>\n<div class=\"poem\"><p>山重水复疑无路</p></div>\n");
     return page(locale, QStringLiteral("未找到 · Not found"), body);
 }
 

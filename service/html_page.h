@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <optional>
 
 namespace velmo::service {
@@ -21,17 +20,17 @@ struct PageLocale {
 };
 
 // The locale of a path segment such as "zh-cn" (any letter case), or none.
-std::optional<PageLocale> pageLocaleForSlug(const QString &slug);
+std::optional<PageLocale> pageLocaleForSlug(const QString& slug);
 
 // &, <, >, " and ' as entities: safe in text and in quoted attributes.
-QString htmlEscape(const QString &text);
+QString htmlEscape(const QString& text);
 
 // application/x-www-form-urlencoded value, as the app encodes its queries.
-QString formEncode(const QString &value);
+QString formEncode(const QString& value);
 
 // The poem page in that locale's script; `notes` (may be null) are the
 // locale's notes, whose texts win over the corpus texts when not empty.
-QByteArray renderPoemPage(const ServicePoem &poem, const PageLocale &locale, const PoemNotes *notes);
+QByteArray renderPoemPage(const ServicePoem& poem, const PageLocale& locale, const PoemNotes* notes);
 QByteArray renderNotFoundPage();
 
 } // namespace velmo::service

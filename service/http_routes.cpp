@@ -8,53 +8,46 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <httplib.h>
-
 #include <chrono>
+#include <httplib.h>
 #include <string>
 
 namespace velmo::service {
 
 namespace {
 
-const char *kJson = "application/json; charset=utf-8";
-const char *kHtml = "text/html; charset=utf-8";
+const char* kJson = "application/json; charset=utf-8";
+const char* kHtml = "text/html; charset=utf-8";
 
-std::string toStd(const QByteArray &bytes)
-{
+std::string toStd(const QByteArray& bytes) {
     return std::string(bytes.constData(), size_t(bytes.size()));
 }
 
-QString param(const httplib::Request &req, const char *name)
-{
+QString param(const httplib::Request& req, const char* name) {
     if (!req.has_param(name))
         return {};
     return QString::fromStdString(req.get_param_value(name));
 }
 
-void sendJson(httplib::Response &res, int status, const QJsonObject &body)
-{
+void sendJson(httplib::Response& res, int status, const QJsonObject& body) {
     res.status = status;
     res.set_content(toStd(QJsonDocument(body).toJson(QJsonDocument::Compact)), kJson);
 }
 
-void sendError(httplib::Response &res, int status, const std::string &reason)
-{
+void sendError(httplib::Response& res, int status, const std::string& reason) {
     sendJson(res, status, QJsonObject{{QStringLiteral("error"), QString::fromStdString(reason)}});
 }
 
 // Request log: the handler thread stamps the request when routing starts and
 // the logger, called once the response is written, prints the elapsed time.
 struct RequestClock {
-    const httplib::Request *request = nullptr;
+    const httplib::Request* request = nullptr;
     std::chrono::steady_clock::time_point start;
 };
 thread_local RequestClock tRequestClock;
 
 // Paths come from the network: keep a log line one line of printable text.
-std::string printablePath(const std::string &path)
-{
+std::string printablePath(const std::string& path) {
     std::string out;
     for (const char ch : path.substr(0, 200)) {
         const auto c = static_cast<unsigned char>(ch);
@@ -63,14 +56,14 @@ std::string printablePath(const std::string &path)
     return out.empty() ? std::string("-") : out;
 }
 
-void handleSpeech(const ServiceContext &context, const httplib::Request &req, httplib::Response &res,
-                  bool wantAudio)
-{
-    const TextCheck check =
-        checkSpeechText(req.has_param("text"), req.has_param("text") ? req.get_param_value("text") : std::string());
+void handleSpeech(const ServiceContext& context, const httplib::Request& req, httplib::Response& res,
+                  bool wantAudio) {
+    const TextCheck check = checkSpeechText(
+        req.has_param("text"), req.has_param("text") ? req.get_param_value("text") : std::string());
     if (check.status != 200)
         return sendError(res, check.status, check.reason);
-    const std::optional<SpeechService::Outcome> outcome = context.speech->speak(param(req, "lang"), check.text);
+    const std::optional<SpeechService::Outcome> outcome =
+        context.speech->speak(param(req, "lang"), check.text);
     if (!outcome)
         return sendError(res, 500, "speech synthesis failed");
     res.set_header("Cache-Control", "public, max-age=604800");
@@ -85,23 +78,23 @@ void handleSpeech(const ServiceContext &context, const httplib::Request &req, ht
 
 } // namespace
 
-void installRoutes(httplib::Server &server, const ServiceContext &context)
-{
-    server.set_pre_routing_handler([](const httplib::Request &req, httplib::Response &) {
+void installRoutes(httplib::Server& server, const ServiceContext& context) {
+    server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
         tRequestClock = {&req, std::chrono::steady_clock::now()};
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    server.set_logger([log = context.log](const httplib::Request &req, const httplib::Response &res) {
+    server.set_logger([log = context.log](const httplib::Request& req, const httplib::Response& res) {
         long long ms = -1;
         if (tRequestClock.request == &req) {
-            ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
-                                                                       - tRequestClock.start)
+            ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                       tRequestClock.start)
                      .count();
         }
         tRequestClock = {};
         const std::string method = req.method.empty() ? std::string("-") : printablePath(req.method);
         if (ms >= 0)
-            std::fprintf(log, "%s %s %d %lldms\n", method.c_str(), printablePath(req.path).c_str(), res.status, ms);
+            std::fprintf(log, "%s %s %d %lldms\n", method.c_str(), printablePath(req.path).c_str(),
+                         res.status, ms);
         else
             std::fprintf(log, "%s %s %d -ms\n", method.c_str(), printablePath(req.path).c_str(), res.status);
         std::fflush(log);
@@ -109,7 +102,7 @@ void installRoutes(httplib::Server &server, const ServiceContext &context)
 
     // Bodies for statuses the handlers left empty (unknown paths, methods
     // other than GET/HEAD, request lines that are too long).
-    server.set_error_handler([](const httplib::Request &req, httplib::Response &res) {
+    server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
         if (!res.body.empty())
             return;
         if (req.path.rfind("/api/", 0) == 0) {
@@ -121,7 +114,7 @@ void installRoutes(httplib::Server &server, const ServiceContext &context)
         }
     });
 
-    server.Get("/api/corpus/manifest", [context](const httplib::Request &, httplib::Response &res) {
+    server.Get("/api/corpus/manifest", [context](const httplib::Request&, httplib::Response& res) {
         if (!context.corpus)
             return sendError(res, 503, "no corpus loaded");
         sendJson(res, 200,
@@ -129,14 +122,14 @@ void installRoutes(httplib::Server &server, const ServiceContext &context)
                              {QStringLiteral("count"), context.corpus->count()}});
     });
 
-    server.Get("/api/corpus/poems.json", [context](const httplib::Request &, httplib::Response &res) {
+    server.Get("/api/corpus/poems.json", [context](const httplib::Request&, httplib::Response& res) {
         if (!context.corpus)
             return sendError(res, 503, "no corpus loaded");
         res.set_header("ETag", "\"" + context.corpus->version() + "\"");
         res.set_content(context.corpus->bytes(), kJson);
     });
 
-    server.Get("/api/poem-notes", [context](const httplib::Request &req, httplib::Response &res) {
+    server.Get("/api/poem-notes", [context](const httplib::Request& req, httplib::Response& res) {
         const QString slug = param(req, "slug");
         const QString lang = param(req, "lang");
         if (slug.isEmpty())
@@ -151,15 +144,15 @@ void installRoutes(httplib::Server &server, const ServiceContext &context)
         sendJson(res, 200, notes->toJson());
     });
 
-    server.Get("/api/tts", [context](const httplib::Request &req, httplib::Response &res) {
+    server.Get("/api/tts", [context](const httplib::Request& req, httplib::Response& res) {
         handleSpeech(context, req, res, true);
     });
-    server.Get("/api/tts-timings", [context](const httplib::Request &req, httplib::Response &res) {
+    server.Get("/api/tts-timings", [context](const httplib::Request& req, httplib::Response& res) {
         handleSpeech(context, req, res, false);
     });
 
     // The page a shared link or poster QR code leads to.
-    server.Get(R"(/([^/]+)/poems/([^/]+)/?)", [context](const httplib::Request &req, httplib::Response &res) {
+    server.Get(R"(/([^/]+)/poems/([^/]+)/?)", [context](const httplib::Request& req, httplib::Response& res) {
         const QString localeSlug = QString::fromStdString(req.matches[1].str());
         const QString poemSlug = QString::fromStdString(req.matches[2].str());
         if (!isValidSlug(poemSlug)) {
@@ -168,7 +161,7 @@ void installRoutes(httplib::Server &server, const ServiceContext &context)
             return;
         }
         const std::optional<PageLocale> locale = pageLocaleForSlug(localeSlug);
-        const ServicePoem *poem = context.corpus ? context.corpus->find(poemSlug) : nullptr;
+        const ServicePoem* poem = context.corpus ? context.corpus->find(poemSlug) : nullptr;
         if (!locale || !poem) {
             res.status = 404;
             res.set_content(toStd(renderNotFoundPage()), kHtml);

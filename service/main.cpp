@@ -11,11 +11,9 @@
 #include "speech_synth.h"
 
 #include <QStringList>
-
-#include <httplib.h>
-
 #include <csignal>
 #include <cstdio>
+#include <httplib.h>
 #include <optional>
 #include <pthread.h>
 #include <thread>
@@ -24,14 +22,12 @@ using namespace velmo::service;
 
 namespace {
 
-void say(const QString &text)
-{
+void say(const QString& text) {
     std::fprintf(stderr, "velmo-service: %s\n", text.toLocal8Bit().constData());
     std::fflush(stderr);
 }
 
-QStringList argumentsOf(int argc, char **argv)
-{
+QStringList argumentsOf(int argc, char** argv) {
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
@@ -40,8 +36,7 @@ QStringList argumentsOf(int argc, char **argv)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char** argv) {
     // SIGINT/SIGTERM are taken by a waiting thread, never by a handler that
     // interrupts a worker: every thread started later (espeak-ng's
     // included) inherits this mask, so it is set first.
@@ -60,7 +55,7 @@ int main(int argc, char **argv)
         say(parsed.message);
         return 2;
     }
-    const ServiceOptions &options = *parsed.options;
+    const ServiceOptions& options = *parsed.options;
 
     // A corpus named on the command line must load; the bundled default may
     // be missing in a partial checkout, and speech still works without it.
@@ -80,7 +75,7 @@ int main(int argc, char **argv)
 
     QStringList problems;
     const NotesStore notes = NotesStore::loadDir(options.dataDir, &problems);
-    for (const QString &problem : problems)
+    for (const QString& problem : problems)
         say(QStringLiteral("notes: ") + problem);
     say(QStringLiteral("notes for %1 poems from %2").arg(notes.poemCount()).arg(options.dataDir));
 

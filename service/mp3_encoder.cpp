@@ -1,14 +1,12 @@
 #include "mp3_encoder.h"
 
-#include <lame/lame.h>
-
 #include <algorithm>
+#include <lame/lame.h>
 #include <memory>
 
 namespace velmo::service {
 
-std::optional<QByteArray> encodeMp3(const std::vector<int16_t> &pcm, int sampleRate)
-{
+std::optional<QByteArray> encodeMp3(const std::vector<int16_t>& pcm, int sampleRate) {
     if (pcm.empty() || sampleRate <= 0)
         return std::nullopt;
     std::unique_ptr<lame_global_flags, decltype(&lame_close)> lame(lame_init(), &lame_close);
@@ -29,7 +27,7 @@ std::optional<QByteArray> encodeMp3(const std::vector<int16_t> &pcm, int sampleR
     // LAME's documented worst case: 1.25 × samples + 7200 bytes.
     const size_t capacity = pcm.size() * 5 / 4 + 7200;
     QByteArray out(qsizetype(capacity), Qt::Uninitialized);
-    auto *buffer = reinterpret_cast<unsigned char *>(out.data());
+    auto* buffer = reinterpret_cast<unsigned char*>(out.data());
     // lame_encode_buffer takes int counts; requests are bounded far below that.
     const int written = lame_encode_buffer(gf, pcm.data(), nullptr, int(pcm.size()), buffer, int(capacity));
     if (written < 0)
@@ -45,7 +43,7 @@ std::optional<QByteArray> encodeMp3(const std::vector<int16_t> &pcm, int sampleR
     const size_t tagSize = lame_get_lametag_frame(gf, tag, sizeof tag);
     if (tagSize == 0 || tagSize > size_t(out.size()))
         return std::nullopt;
-    std::copy(tag, tag + tagSize, reinterpret_cast<unsigned char *>(out.data()));
+    std::copy(tag, tag + tagSize, reinterpret_cast<unsigned char*>(out.data()));
     return out;
 }
 

@@ -14,8 +14,7 @@ namespace {
 
 // Long texts may be written as an array of lines to keep the files readable;
 // they are joined with line feeds.
-std::optional<QString> readText(const QJsonObject &object, QLatin1StringView key)
-{
+std::optional<QString> readText(const QJsonObject& object, QLatin1StringView key) {
     const QJsonValue value = object.value(key);
     if (value.isUndefined() || value.isNull())
         return QString();
@@ -24,7 +23,7 @@ std::optional<QString> readText(const QJsonObject &object, QLatin1StringView key
     if (!value.isArray())
         return std::nullopt;
     QStringList lines;
-    for (const QJsonValue &line : value.toArray()) {
+    for (const QJsonValue& line : value.toArray()) {
         if (!line.isString())
             return std::nullopt;
         lines << line.toString();
@@ -34,8 +33,7 @@ std::optional<QString> readText(const QJsonObject &object, QLatin1StringView key
 
 } // namespace
 
-QJsonObject PoemNotes::toJson() const
-{
+QJsonObject PoemNotes::toJson() const {
     return QJsonObject{
         {QStringLiteral("title"), title},
         {QStringLiteral("author"), author},
@@ -48,9 +46,8 @@ QJsonObject PoemNotes::toJson() const
     };
 }
 
-bool NotesStore::addFile(const QByteArray &content, const QString &origin, QStringList *problems)
-{
-    auto complain = [&](const QString &what) {
+bool NotesStore::addFile(const QByteArray& content, const QString& origin, QStringList* problems) {
+    auto complain = [&](const QString& what) {
         if (problems)
             *problems << origin + QStringLiteral(": ") + what;
         return false;
@@ -85,7 +82,7 @@ bool NotesStore::addFile(const QByteArray &content, const QString &origin, QStri
         PoemNotes notes;
         struct Field {
             QLatin1StringView key;
-            QString *target;
+            QString* target;
         };
         const Field fields[] = {
             {QLatin1StringView("title"), &notes.title},
@@ -97,7 +94,7 @@ bool NotesStore::addFile(const QByteArray &content, const QString &origin, QStri
             {QLatin1StringView("notes"), &notes.notes},
         };
         bool ok = true;
-        for (const Field &field : fields) {
+        for (const Field& field : fields) {
             const std::optional<QString> text = readText(entry, field.key);
             if (!text) {
                 complain(QStringLiteral("%1.%2 is neither a text nor a list of texts").arg(lang, field.key));
@@ -121,12 +118,11 @@ bool NotesStore::addFile(const QByteArray &content, const QString &origin, QStri
     return addedAny;
 }
 
-NotesStore NotesStore::loadDir(const QString &dataDir, QStringList *problems)
-{
+NotesStore NotesStore::loadDir(const QString& dataDir, QStringList* problems) {
     NotesStore store;
     const QDir dir(QDir(dataDir).filePath(QStringLiteral("notes")));
     const QStringList files = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
-    for (const QString &name : files) {
+    for (const QString& name : files) {
         QFile file(dir.filePath(name));
         if (!file.open(QIODevice::ReadOnly)) {
             if (problems)
@@ -138,8 +134,7 @@ NotesStore NotesStore::loadDir(const QString &dataDir, QStringList *problems)
     return store;
 }
 
-std::optional<PoemNotes> NotesStore::find(const QString &slug, const QString &lang) const
-{
+std::optional<PoemNotes> NotesStore::find(const QString& slug, const QString& lang) const {
     const auto poem = _bySlug.constFind(slug.toLower());
     if (poem == _bySlug.constEnd())
         return std::nullopt;
@@ -149,8 +144,7 @@ std::optional<PoemNotes> NotesStore::find(const QString &slug, const QString &la
     return notes.value();
 }
 
-QStringList NotesStore::languagesOf(const QString &slug) const
-{
+QStringList NotesStore::languagesOf(const QString& slug) const {
     QStringList languages;
     const auto poem = _bySlug.constFind(slug.toLower());
     if (poem == _bySlug.constEnd())

@@ -4,22 +4,20 @@
 
 namespace velmo::service {
 
-bool isValidSlug(const QString &slug)
-{
+bool isValidSlug(const QString& slug) {
     if (slug.isEmpty() || slug.size() > 128)
         return false;
     for (const QChar c : slug) {
         const char16_t u = c.unicode();
-        const bool ok = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
-                        || u == u'-' || u == u'_';
+        const bool ok = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+                        u == u'-' || u == u'_';
         if (!ok)
             return false;
     }
     return true;
 }
 
-TextCheck checkSpeechText(bool present, const std::string &raw)
-{
+TextCheck checkSpeechText(bool present, const std::string& raw) {
     TextCheck check;
     if (!present) {
         check.status = 400;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <string>
 
 namespace velmo::service {
@@ -12,7 +11,7 @@ inline constexpr int kMaxSpeechTextUnits = 1000;
 
 // Slugs name poems in links; letters, digits, "-" and "_" only, so a slug
 // can never walk a path ("../") or break out of markup.
-bool isValidSlug(const QString &slug);
+bool isValidSlug(const QString& slug);
 
 struct TextCheck {
     int status = 200; // 200 when usable, else the status to answer with
@@ -21,6 +20,6 @@ struct TextCheck {
 };
 
 // Checks the decoded "text" query value of a speech request.
-TextCheck checkSpeechText(bool present, const std::string &raw);
+TextCheck checkSpeechText(bool present, const std::string& raw);
 
 } // namespace velmo::service

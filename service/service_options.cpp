@@ -6,12 +6,12 @@
 
 namespace velmo::service {
 
-ParsedOptions parseServiceOptions(const QStringList &args)
-{
+ParsedOptions parseServiceOptions(const QStringList& args) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Velmo companion service: speech, word timings, notes, corpus updates and poem pages."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Velmo companion service: speech, word timings, notes, corpus updates and poem pages."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help."));
     const QCommandLineOption host(QStringLiteral("host"),
                                   QStringLiteral("Address to listen on (default 127.0.0.1)."),
                                   QStringLiteral("address"), QStringLiteral("127.0.0.1"));
@@ -21,12 +21,13 @@ ParsedOptions parseServiceOptions(const QStringList &args)
     const QCommandLineOption corpus(QStringLiteral("corpus"),
                                     QStringLiteral("Corpus file to serve (default: the bundled corpus)."),
                                     QStringLiteral("file"));
-    const QCommandLineOption data(QStringLiteral("data"),
-                                  QStringLiteral("Notes data directory (default: the bundled assets/service)."),
-                                  QStringLiteral("dir"));
-    const QCommandLineOption cache(QStringLiteral("cache"),
-                                   QStringLiteral("Speech cache directory (default $XDG_CACHE_HOME/velmo-service)."),
-                                   QStringLiteral("dir"));
+    const QCommandLineOption data(
+        QStringLiteral("data"), QStringLiteral("Notes data directory (default: the bundled assets/service)."),
+        QStringLiteral("dir"));
+    const QCommandLineOption cache(
+        QStringLiteral("cache"),
+        QStringLiteral("Speech cache directory (default $XDG_CACHE_HOME/velmo-service)."),
+        QStringLiteral("dir"));
     const QCommandLineOption cacheMax(QStringLiteral("cache-max-mb"),
                                       QStringLiteral("Speech cache size bound in MiB (default 256)."),
                                       QStringLiteral("mib"), QStringLiteral("256"));

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 namespace velmo::service {
@@ -25,6 +24,6 @@ struct ParsedOptions {
 };
 
 // Parses the program's arguments (args[0] is the program name).
-ParsedOptions parseServiceOptions(const QStringList &args);
+ParsedOptions parseServiceOptions(const QStringList& args);
 
 } // namespace velmo::service

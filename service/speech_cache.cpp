@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
 #include <algorithm>
 #include <vector>
 
@@ -17,8 +16,7 @@ namespace {
 const QLatin1StringView kAudioSuffix(".mp3");
 const QLatin1StringView kTimingsSuffix(".timings.json");
 
-std::optional<QByteArray> readWhole(const QString &path, bool touch)
-{
+std::optional<QByteArray> readWhole(const QString& path, bool touch) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -32,8 +30,7 @@ std::optional<QByteArray> readWhole(const QString &path, bool touch)
     return bytes;
 }
 
-bool writeAtomically(const QString &path, const QByteArray &bytes)
-{
+bool writeAtomically(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -47,27 +44,22 @@ bool writeAtomically(const QString &path, const QByteArray &bytes)
 } // namespace
 
 SpeechCache::SpeechCache(QString directory, qint64 maxBytes)
-    : _directory(std::move(directory))
-    , _maxBytes(maxBytes)
-{
-}
+    : _directory(std::move(directory)), _maxBytes(maxBytes) {}
 
-bool SpeechCache::prepare(QString *error)
-{
+bool SpeechCache::prepare(QString* error) {
     _ready = QDir().mkpath(_directory) && QFileInfo(_directory).isWritable();
     if (!_ready && error)
         *error = QStringLiteral("speech cache directory %1 is not writable").arg(_directory);
     return _ready;
 }
 
-QString SpeechCache::keyFor(const QString &voice, const QString &text)
-{
+QString SpeechCache::keyFor(const QString& voice, const QString& text) {
     const QByteArray material = QByteArrayLiteral("v1|") + voice.toUtf8() + '|' + text.toUtf8();
-    return QString::fromLatin1(QCryptographicHash::hash(material, QCryptographicHash::Sha256).toHex().left(32));
+    return QString::fromLatin1(
+        QCryptographicHash::hash(material, QCryptographicHash::Sha256).toHex().left(32));
 }
 
-std::optional<SpeechEntry> SpeechCache::read(const QString &key) const
-{
+std::optional<SpeechEntry> SpeechCache::read(const QString& key) const {
     if (!_ready)
         return std::nullopt;
     const QDir dir(_directory);
@@ -80,17 +72,15 @@ std::optional<SpeechEntry> SpeechCache::read(const QString &key) const
     return SpeechEntry{std::move(*mp3), std::move(*timings)};
 }
 
-bool SpeechCache::write(const QString &key, const SpeechEntry &entry)
-{
+bool SpeechCache::write(const QString& key, const SpeechEntry& entry) {
     if (!_ready)
         return false;
     const QDir dir(_directory);
-    return writeAtomically(dir.filePath(key + kTimingsSuffix), entry.timingsJson)
-           && writeAtomically(dir.filePath(key + kAudioSuffix), entry.mp3);
+    return writeAtomically(dir.filePath(key + kTimingsSuffix), entry.timingsJson) &&
+           writeAtomically(dir.filePath(key + kAudioSuffix), entry.mp3);
 }
 
-void SpeechCache::trimIfNeeded()
-{
+void SpeechCache::trimIfNeeded() {
     if (!_ready)
         return;
     std::lock_guard lock(_trimMutex);
@@ -104,7 +94,7 @@ void SpeechCache::trimIfNeeded()
     std::vector<Item> items;
     qint64 total = 0;
     const QFileInfoList audio = dir.entryInfoList({QStringLiteral("*.mp3")}, QDir::Files);
-    for (const QFileInfo &info : audio) {
+    for (const QFileInfo& info : audio) {
         const QString key = info.fileName().chopped(kAudioSuffix.size());
         const QFileInfo timings(dir.filePath(key + kTimingsSuffix));
         const qint64 bytes = info.size() + (timings.exists() ? timings.size() : 0);
@@ -113,9 +103,10 @@ void SpeechCache::trimIfNeeded()
     }
     if (total <= _maxBytes)
         return;
-    std::sort(items.begin(), items.end(), [](const Item &a, const Item &b) { return a.modified < b.modified; });
+    std::sort(items.begin(), items.end(),
+              [](const Item& a, const Item& b) { return a.modified < b.modified; });
     const qint64 target = _maxBytes / 10 * 8;
-    for (const Item &item : items) {
+    for (const Item& item : items) {
         if (total <= target)
             break;
         QFile::remove(item.audioPath);

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <mutex>
 #include <optional>
 
@@ -25,18 +24,18 @@ public:
 
     // False when the directory cannot be created; the service then answers
     // from fresh syntheses only.
-    bool prepare(QString *error);
-    const QString &directory() const { return _directory; }
+    bool prepare(QString* error);
+    const QString& directory() const { return _directory; }
 
     // The key depends on the voice, not the requested code: codes that share
     // a voice share entries, and unknown codes cannot fill the disk with copies.
-    static QString keyFor(const QString &voice, const QString &text);
+    static QString keyFor(const QString& voice, const QString& text);
 
     // Both files must be there; a hit counts as a use for trimming.
-    std::optional<SpeechEntry> read(const QString &key) const;
+    std::optional<SpeechEntry> read(const QString& key) const;
     // Timings first, audio last: a key counts as cached only once its audio
     // exists, so a reader never sees audio without timings.
-    bool write(const QString &key, const SpeechEntry &entry);
+    bool write(const QString& key, const SpeechEntry& entry);
     // Removes least recently used entries until at most 80 % of the bound is used.
     void trimIfNeeded();
 

@@ -7,13 +7,9 @@
 
 namespace velmo::service {
 
-SpeechService::SpeechService(SpeechCache &cache)
-    : _cache(cache)
-{
-}
+SpeechService::SpeechService(SpeechCache& cache) : _cache(cache) {}
 
-std::optional<SpeechService::Outcome> SpeechService::speak(const QString &lang, const QString &text)
-{
+std::optional<SpeechService::Outcome> SpeechService::speak(const QString& lang, const QString& text) {
     const QString voice = voiceForLang(lang);
     const QString key = SpeechCache::keyFor(voice, text);
     if (std::optional<SpeechEntry> cached = _cache.read(key))
@@ -23,7 +19,8 @@ std::optional<SpeechService::Outcome> SpeechService::speak(const QString &lang, 
     if (std::optional<SpeechEntry> cached = _cache.read(key))
         return Outcome{std::move(*cached), true};
 
-    const std::optional<Synthesis> synthesis = SpeechSynth::synthesize(voice, speechRateForVoice(voice), text);
+    const std::optional<Synthesis> synthesis =
+        SpeechSynth::synthesize(voice, speechRateForVoice(voice), text);
     if (!synthesis)
         return std::nullopt;
     const qint64 samples = qint64(synthesis->pcm.size());

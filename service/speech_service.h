@@ -3,7 +3,6 @@
 #include "speech_cache.h"
 
 #include <QString>
-
 #include <mutex>
 #include <optional>
 
@@ -13,17 +12,17 @@ namespace velmo::service {
 // new synthesis that fills the cache with both.
 class SpeechService {
 public:
-    explicit SpeechService(SpeechCache &cache);
+    explicit SpeechService(SpeechCache& cache);
 
     struct Outcome {
         SpeechEntry entry;
         bool fromCache = false;
     };
     // Empty when synthesis or encoding failed.
-    std::optional<Outcome> speak(const QString &lang, const QString &text);
+    std::optional<Outcome> speak(const QString& lang, const QString& text);
 
 private:
-    SpeechCache &_cache;
+    SpeechCache& _cache;
     // Held from the second cache look-up to the cache write, so the audio and
     // timings requests the app sends together for a chunk cost one synthesis.
     std::mutex _synthesisMutex;

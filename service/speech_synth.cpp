@@ -1,31 +1,28 @@
 #include "speech_synth.h"
 
 #include <espeak-ng/speak_lib.h>
-
 #include <mutex>
 
 namespace velmo::service {
 
 namespace {
 
-std::mutex &espeakMutex()
-{
+std::mutex& espeakMutex() {
     static std::mutex mutex;
     return mutex;
 }
 
 int gSampleRate = 0; // guarded by espeakMutex()
 
-int collect(short *wav, int count, espeak_EVENT *events)
-{
+int collect(short* wav, int count, espeak_EVENT* events) {
     if (!events)
         return 0;
-    auto *out = static_cast<Synthesis *>(events->user_data);
+    auto* out = static_cast<Synthesis*>(events->user_data);
     if (!out)
         return 0;
     if (wav && count > 0)
         out->pcm.insert(out->pcm.end(), wav, wav + count);
-    for (espeak_EVENT *e = events; e->type != espeakEVENT_LIST_TERMINATED; ++e) {
+    for (espeak_EVENT* e = events; e->type != espeakEVENT_LIST_TERMINATED; ++e) {
         if (e->type == espeakEVENT_WORD && e->text_position > 0)
             out->words.push_back({e->text_position - 1, qint64(e->sample)});
     }
@@ -34,8 +31,7 @@ int collect(short *wav, int count, espeak_EVENT *events)
 
 } // namespace
 
-bool SpeechSynth::initialize(QString *error)
-{
+bool SpeechSynth::initialize(QString* error) {
     std::lock_guard lock(espeakMutex());
     if (gSampleRate > 0)
         return true;
@@ -50,8 +46,8 @@ bool SpeechSynth::initialize(QString *error)
     return true;
 }
 
-std::optional<Synthesis> SpeechSynth::synthesize(const QString &voice, int wordsPerMinute, const QString &text)
-{
+std::optional<Synthesis> SpeechSynth::synthesize(const QString& voice, int wordsPerMinute,
+                                                 const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     const QByteArray voiceName = voice.toLatin1();
     std::lock_guard lock(espeakMutex());

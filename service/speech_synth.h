@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -27,10 +26,10 @@ struct Synthesis {
 class SpeechSynth {
 public:
     // Initialises espeak-ng once; false when its data cannot be found.
-    static bool initialize(QString *error);
+    static bool initialize(QString* error);
     // Speaks `text` with `voice` (an espeak-ng language tag such as
     // "cmn-latn-pinyin"). Empty on failure, an unknown voice included.
-    static std::optional<Synthesis> synthesize(const QString &voice, int wordsPerMinute, const QString &text);
+    static std::optional<Synthesis> synthesize(const QString& voice, int wordsPerMinute, const QString& text);
 };
 
 } // namespace velmo::service

@@ -1,7 +1,6 @@
 #include "voices.h"
 
 #include <QHash>
-
 #include <array>
 
 namespace velmo::service {
@@ -9,8 +8,8 @@ namespace velmo::service {
 namespace {
 
 struct LocaleVoice {
-    const char *code;
-    const char *voice;
+    const char* code;
+    const char* voice;
 };
 
 // The plain "cmn" voice spells many characters out as English letters;
@@ -60,11 +59,10 @@ struct Tables {
     QHash<QString, QString> codeByLowerCode;
 };
 
-const Tables &tables()
-{
+const Tables& tables() {
     static const Tables t = [] {
         Tables built;
-        for (const LocaleVoice &entry : kLocaleVoices) {
+        for (const LocaleVoice& entry : kLocaleVoices) {
             const QString code = QString::fromLatin1(entry.code);
             built.codes << code;
             built.voiceByLowerCode.insert(code.toLower(), QString::fromLatin1(entry.voice));
@@ -77,33 +75,27 @@ const Tables &tables()
 
 } // namespace
 
-const QStringList &knownLocaleCodes()
-{
+const QStringList& knownLocaleCodes() {
     return tables().codes;
 }
 
-bool isKnownLocaleCode(const QString &code)
-{
+bool isKnownLocaleCode(const QString& code) {
     return tables().codes.contains(code);
 }
 
-QString localeCodeForSlug(const QString &slug)
-{
+QString localeCodeForSlug(const QString& slug) {
     return tables().codeByLowerCode.value(slug.toLower());
 }
 
-QString fallbackVoice()
-{
+QString fallbackVoice() {
     return QStringLiteral("cmn-latn-pinyin");
 }
 
-QString voiceForLang(const QString &lang)
-{
+QString voiceForLang(const QString& lang) {
     return tables().voiceByLowerCode.value(lang.toLower(), fallbackVoice());
 }
 
-int speechRateForVoice(const QString &voice)
-{
+int speechRateForVoice(const QString& voice) {
     if (voice == u"cmn-latn-pinyin" || voice == u"yue")
         return 140;
     return 165;

@@ -4,7 +4,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
 #include <algorithm>
 #include <string>
 
@@ -12,8 +11,7 @@ namespace velmo::service {
 
 namespace {
 
-bool isWordCodePoint(char32_t c)
-{
+bool isWordCodePoint(char32_t c) {
     return QChar::isLetterOrNumber(c) || QChar::isMark(c);
 }
 
@@ -23,8 +21,7 @@ struct Token {
 };
 
 // Han characters one by one; other letters, digits and marks in runs.
-std::vector<Token> tokenize(const std::u32string &cps, int begin, int end)
-{
+std::vector<Token> tokenize(const std::u32string& cps, int begin, int end) {
     std::vector<Token> tokens;
     int runStart = -1;
     auto closeRun = [&](int at) {
@@ -50,19 +47,17 @@ std::vector<Token> tokenize(const std::u32string &cps, int begin, int end)
 
 } // namespace
 
-bool isHanCodePoint(char32_t c)
-{
-    return (c >= 0x4E00 && c <= 0x9FFF)     // CJK Unified Ideographs
-           || (c >= 0x3400 && c <= 0x4DBF)  // Extension A
+bool isHanCodePoint(char32_t c) {
+    return (c >= 0x4E00 && c <= 0x9FFF)      // CJK Unified Ideographs
+           || (c >= 0x3400 && c <= 0x4DBF)   // Extension A
            || (c >= 0x20000 && c <= 0x323AF) // Extensions B–H
-           || (c >= 0xF900 && c <= 0xFAFF)  // Compatibility Ideographs
+           || (c >= 0xF900 && c <= 0xFAFF)   // Compatibility Ideographs
            || (c >= 0x2F800 && c <= 0x2FA1F) // Compatibility Supplement
-           || c == 0x3007;                  // 〇
+           || c == 0x3007;                   // 〇
 }
 
-std::vector<TimingEntry> buildWordTimings(const QString &text, const std::vector<WordEvent> &events,
-                                          int sampleRate, qint64 totalSamples)
-{
+std::vector<TimingEntry> buildWordTimings(const QString& text, const std::vector<WordEvent>& events,
+                                          int sampleRate, qint64 totalSamples) {
     std::vector<TimingEntry> timings;
     if (sampleRate <= 0)
         return timings;
@@ -73,13 +68,14 @@ std::vector<TimingEntry> buildWordTimings(const QString &text, const std::vector
 
     // Keep events that move forward through the text; their samples never go back.
     std::vector<WordEvent> ordered;
-    for (const WordEvent &e : events) {
+    for (const WordEvent& e : events) {
         if (e.codePointIndex < 0 || e.codePointIndex >= n)
             continue;
         if (!ordered.empty() && e.codePointIndex <= ordered.back().codePointIndex)
             continue;
         WordEvent kept = e;
-        kept.sample = std::clamp<qint64>(kept.sample, ordered.empty() ? 0 : ordered.back().sample, totalSamples);
+        kept.sample =
+            std::clamp<qint64>(kept.sample, ordered.empty() ? 0 : ordered.back().sample, totalSamples);
         ordered.push_back(kept);
     }
 
@@ -93,7 +89,7 @@ std::vector<TimingEntry> buildWordTimings(const QString &text, const std::vector
         const std::vector<Token> tokens = tokenize(cps, begin, end);
         const qint64 m = qint64(tokens.size());
         for (qint64 j = 0; j < m; ++j) {
-            const Token &token = tokens[size_t(j)];
+            const Token& token = tokens[size_t(j)];
             TimingEntry entry;
             entry.s = QString::fromUcs4(cps.data() + token.begin, token.end - token.begin);
             timings.push_back(entry);
@@ -117,10 +113,9 @@ std::vector<TimingEntry> buildWordTimings(const QString &text, const std::vector
     return timings;
 }
 
-QByteArray timingsToJson(const std::vector<TimingEntry> &timings)
-{
+QByteArray timingsToJson(const std::vector<TimingEntry>& timings) {
     QJsonArray array;
-    for (const TimingEntry &entry : timings) {
+    for (const TimingEntry& entry : timings) {
         array.append(QJsonObject{
             {QStringLiteral("t"), entry.t},
             {QStringLiteral("d"), entry.d},

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <vector>
 
 namespace velmo::service {
@@ -27,10 +26,10 @@ bool isHanCodePoint(char32_t c);
 // to the next event is then shared evenly by the characters in between. Each
 // entry lasts until the next one starts, the last one to the end of the audio,
 // so the timings cover exactly the audio they belong to.
-std::vector<TimingEntry> buildWordTimings(const QString &text, const std::vector<WordEvent> &events,
+std::vector<TimingEntry> buildWordTimings(const QString& text, const std::vector<WordEvent>& events,
                                           int sampleRate, qint64 totalSamples);
 
 // {"timings":[{"t":…,"d":…,"s":"…"}, …]}
-QByteArray timingsToJson(const std::vector<TimingEntry> &timings);
+QByteArray timingsToJson(const std::vector<TimingEntry>& timings);
 
 } // namespace velmo::service

@@ -1,22 +1,19 @@
 #include "mp3_probe.h"
 
 #include <lame/lame.h>
-
 #include <vector>
 
 namespace {
 
-quint32 bigEndian32(const QByteArray &bytes, qsizetype at)
-{
+quint32 bigEndian32(const QByteArray& bytes, qsizetype at) {
     if (at + 4 > bytes.size())
         return 0;
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData() + at);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData() + at);
     return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
 }
 
-void readTags(const QByteArray &mp3, Mp3Probe &probe)
-{
-    const auto *b = reinterpret_cast<const unsigned char *>(mp3.constData());
+void readTags(const QByteArray& mp3, Mp3Probe& probe) {
+    const auto* b = reinterpret_cast<const unsigned char*>(mp3.constData());
     if (mp3.size() < 4 || b[0] != 0xFF || (b[1] & 0xE0) != 0xE0)
         return;
     const int version = (b[1] >> 3) & 3; // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
@@ -52,18 +49,17 @@ void readTags(const QByteArray &mp3, Mp3Probe &probe)
     if (mp3.mid(at, 4) != "LAME" || at + 24 > mp3.size())
         return;
     probe.lameTag = true;
-    const auto *d = b + at + 21;
+    const auto* d = b + at + 21;
     probe.encoderDelay = (d[0] << 4) | (d[1] >> 4);
     probe.padding = ((d[1] & 0x0F) << 8) | d[2];
 }
 
-qint64 decodedSampleCount(const QByteArray &mp3)
-{
+qint64 decodedSampleCount(const QByteArray& mp3) {
     hip_t hip = hip_decode_init();
     if (!hip)
         return 0;
     std::vector<short> left(1152 * 8), right(1152 * 8);
-    auto *data = reinterpret_cast<unsigned char *>(const_cast<char *>(mp3.constData()));
+    auto* data = reinterpret_cast<unsigned char*>(const_cast<char*>(mp3.constData()));
     // Feed the whole file, then take one frame per call. A frame without
     // output (the info tag, a resync) answers 0 too, so only a run of such
     // answers means the input is used up.
@@ -80,8 +76,7 @@ qint64 decodedSampleCount(const QByteArray &mp3)
 
 } // namespace
 
-Mp3Probe probeMp3(const QByteArray &mp3)
-{
+Mp3Probe probeMp3(const QByteArray& mp3) {
     Mp3Probe probe;
     readTags(mp3, probe);
     probe.decodedSamples = decodedSampleCount(mp3);

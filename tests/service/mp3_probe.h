@@ -20,4 +20,4 @@ struct Mp3Probe {
     double taggedMs() const { return sampleRate ? taggedSamples() * 1000.0 / sampleRate : 0.0; }
 };
 
-Mp3Probe probeMp3(const QByteArray &mp3);
+Mp3Probe probeMp3(const QByteArray& mp3);

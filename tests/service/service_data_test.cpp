@@ -16,13 +16,11 @@ using namespace velmo::service;
 
 namespace {
 
-ServicePoem poemFrom(const char *json)
-{
+ServicePoem poemFrom(const char* json) {
     return ServicePoem::fromJson(QJsonDocument::fromJson(QByteArray(json)).object());
 }
 
-QByteArray fixtureCorpus()
-{
+QByteArray fixtureCorpus() {
     QFile file(QStringLiteral(VELMO_SERVICE_FIXTURES "/poems_corpus.json"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -33,43 +31,54 @@ class ServiceDataTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void readsRecordsWithTheAppsFallbacks_data()
-    {
+    void readsRecordsWithTheAppsFallbacks_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("slug falls back to id") << QByteArray(R"({"id":"x"})") << "slug" << "x";
-        QTest::newRow("null title passes on") << QByteArray(R"({"titleTw":null,"titleTc":"甲"})") << "titleTw" << "甲";
-        QTest::newRow("empty title stays") << QByteArray(R"({"titleTw":"","titleTc":"甲"})") << "titleTw" << "";
-        QTest::newRow("hk title from sc") << QByteArray(R"({"titleSc":"乙"})") << "titleHk" << "乙";
-        QTest::newRow("tc author from sc") << QByteArray(R"({"authorSc":"李白"})") << "authorTc" << "李白";
-        QTest::newRow("legacy lines") << QByteArray(R"({"lines":["一"]})") << "linesSc" << "一";
-        QTest::newRow("legacy lines are not traditional") << QByteArray(R"({"lines":["一"]})") << "linesTw" << "";
-        QTest::newRow("tw lines from sc") << QByteArray(R"({"linesSc":["一"]})") << "linesTw" << "一";
-        QTest::newRow("hk lines only from tw key") << QByteArray(R"({"linesSc":["一"]})") << "linesHk" << "";
+        QTest::newRow("slug falls back to id") << QByteArray(R"({"id":"x"})") << "slug"
+                                               << "x";
+        QTest::newRow("null title passes on") << QByteArray(R"({"titleTw":null,"titleTc":"甲"})") << "titleTw"
+                                              << "甲";
+        QTest::newRow("empty title stays") << QByteArray(R"({"titleTw":"","titleTc":"甲"})") << "titleTw"
+                                           << "";
+        QTest::newRow("hk title from sc") << QByteArray(R"({"titleSc":"乙"})") << "titleHk"
+                                          << "乙";
+        QTest::newRow("tc author from sc") << QByteArray(R"({"authorSc":"李白"})") << "authorTc"
+                                           << "李白";
+        QTest::newRow("legacy lines") << QByteArray(R"({"lines":["一"]})") << "linesSc"
+                                      << "一";
+        QTest::newRow("legacy lines are not traditional") << QByteArray(R"({"lines":["一"]})") << "linesTw"
+                                                          << "";
+        QTest::newRow("tw lines from sc") << QByteArray(R"({"linesSc":["一"]})") << "linesTw"
+                                          << "一";
+        QTest::newRow("hk lines only from tw key") << QByteArray(R"({"linesSc":["一"]})") << "linesHk"
+                                                   << "";
         QTest::newRow("hk lines from tw") << QByteArray(R"({"linesSc":["一"],"linesTw":["壹"]})") << "linesHk"
                                           << "壹";
-        QTest::newRow("wrong type reads empty") << QByteArray(R"({"titleSc":5})") << "titleSc" << "";
+        QTest::newRow("wrong type reads empty") << QByteArray(R"({"titleSc":5})") << "titleSc"
+                                                << "";
     }
 
-    void readsRecordsWithTheAppsFallbacks()
-    {
+    void readsRecordsWithTheAppsFallbacks() {
         QFETCH(QByteArray, json);
         QFETCH(QString, field);
         QFETCH(QString, expected);
         const ServicePoem p = ServicePoem::fromJson(QJsonDocument::fromJson(json).object());
         const QHash<QString, QString> fields{
-            {QStringLiteral("slug"), p.slug},         {QStringLiteral("titleTw"), p.titleTw},
-            {QStringLiteral("titleHk"), p.titleHk},   {QStringLiteral("authorTc"), p.authorTc},
-            {QStringLiteral("linesSc"), p.linesSc.join(u'|')}, {QStringLiteral("linesTw"), p.linesTw.join(u'|')},
-            {QStringLiteral("linesHk"), p.linesHk.join(u'|')}, {QStringLiteral("titleSc"), p.titleSc},
+            {QStringLiteral("slug"), p.slug},
+            {QStringLiteral("titleTw"), p.titleTw},
+            {QStringLiteral("titleHk"), p.titleHk},
+            {QStringLiteral("authorTc"), p.authorTc},
+            {QStringLiteral("linesSc"), p.linesSc.join(u'|')},
+            {QStringLiteral("linesTw"), p.linesTw.join(u'|')},
+            {QStringLiteral("linesHk"), p.linesHk.join(u'|')},
+            {QStringLiteral("titleSc"), p.titleSc},
         };
         QVERIFY(fields.contains(field));
         QCOMPARE(fields.value(field), expected);
     }
 
-    void picksTextsByLocale()
-    {
+    void picksTextsByLocale() {
         const ServicePoem p = poemFrom(R"({"titleSc":"简","titleTw":"臺","titleHk":"港",
             "translations":{"en":"E","zh-CN":"C"},"appreciation":{"zh-CN":"C"}})");
         QCOMPARE(p.titleFor(QStringLiteral("zh-HK")), QStringLiteral("港"));
@@ -80,8 +89,7 @@ private Q_SLOTS:
         QCOMPARE(ServicePoem::textFor({}, QStringLiteral("fr")), QString());
     }
 
-    void loadsTheCorpusWhole()
-    {
+    void loadsTheCorpusWhole() {
         const QByteArray bytes = fixtureCorpus();
         QString error;
         const std::optional<CorpusStore> store = CorpusStore::fromBytes(bytes, &error);
@@ -101,48 +109,46 @@ private Q_SLOTS:
         QVERIFY(CorpusStore::fromBytes(changed, nullptr)->version() != store->version());
     }
 
-    void rejectsCorporaTheAppCannotRead_data()
-    {
+    void rejectsCorporaTheAppCannotRead_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("not JSON") << QByteArray("[{");
         QTest::newRow("object at the top") << QByteArray(R"({"id":"x"})");
         QTest::newRow("element not an object") << QByteArray(R"([{"id":"x"}, 3])");
     }
 
-    void rejectsCorporaTheAppCannotRead()
-    {
+    void rejectsCorporaTheAppCannotRead() {
         QFETCH(QByteArray, bytes);
         QString error;
         QVERIFY(!CorpusStore::fromBytes(bytes, &error).has_value());
         QVERIFY(!error.isEmpty());
     }
 
-    void shippedNotesAreCompleteInChineseAndEnglish()
-    {
+    void shippedNotesAreCompleteInChineseAndEnglish() {
         QStringList problems;
         const NotesStore store = NotesStore::loadDir(QStringLiteral(VELMO_SERVICE_DATA), &problems);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
         QVERIFY2(store.poemCount() >= 20, qPrintable(QString::number(store.poemCount())));
-        for (const QString &slug : store.slugs()) {
+        for (const QString& slug : store.slugs()) {
             QVERIFY2(QRegularExpression(QStringLiteral("^[a-z]+$")).match(slug).hasMatch(), qPrintable(slug));
-            for (const QString &lang : {QStringLiteral("zh-CN"), QStringLiteral("en")}) {
+            for (const QString& lang : {QStringLiteral("zh-CN"), QStringLiteral("en")}) {
                 const std::optional<PoemNotes> notes = store.find(slug, lang);
                 const QString where = slug + u' ' + lang;
                 QVERIFY2(notes.has_value(), qPrintable(where));
-                for (const QString *text : {&notes->title, &notes->author, &notes->theme, &notes->emotion,
+                for (const QString* text : {&notes->title, &notes->author, &notes->theme, &notes->emotion,
                                             &notes->translation, &notes->appreciation, &notes->notes}) {
                     QVERIFY2(!text->trimmed().isEmpty(), qPrintable(where));
                 }
             }
             // The Chinese notes are in Chinese, the English ones are not.
-            QVERIFY(store.find(slug, QStringLiteral("zh-CN"))->translation.contains(QRegularExpression(QStringLiteral("\\p{Han}"))));
-            QVERIFY2(!store.find(slug, QStringLiteral("en"))->translation.contains(QRegularExpression(QStringLiteral("\\p{Han}"))),
+            QVERIFY(store.find(slug, QStringLiteral("zh-CN"))
+                        ->translation.contains(QRegularExpression(QStringLiteral("\\p{Han}"))));
+            QVERIFY2(!store.find(slug, QStringLiteral("en"))
+                          ->translation.contains(QRegularExpression(QStringLiteral("\\p{Han}"))),
                      qPrintable(slug));
         }
     }
 
-    void rejectsMalformedNotes_data()
-    {
+    void rejectsMalformedNotes_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("complaint");
         QTest::newRow("path in slug")
@@ -156,8 +162,7 @@ private Q_SLOTS:
         QTest::newRow("not JSON") << QByteArray("{") << "JSON";
     }
 
-    void rejectsMalformedNotes()
-    {
+    void rejectsMalformedNotes() {
         QFETCH(QByteArray, content);
         QFETCH(QString, complaint);
         NotesStore store;
@@ -168,8 +173,7 @@ private Q_SLOTS:
         QVERIFY2(problems.first().contains(complaint), qPrintable(problems.first()));
     }
 
-    void notesAnswerWithAllEightKeys()
-    {
+    void notesAnswerWithAllEightKeys() {
         NotesStore store;
         QVERIFY(store.addFile(R"({"slug":"Demo","notes":{"en":{"title":"T","translation":["a","b"]}}})",
                               QStringLiteral("demo.json"), nullptr));
@@ -178,64 +182,77 @@ private Q_SLOTS:
         const QJsonObject json = notes->toJson();
         QStringList keys = json.keys();
         keys.sort();
-        QCOMPARE(keys, (QStringList{QStringLiteral("appreciation"), QStringLiteral("author"), QStringLiteral("emotion"),
-                                    QStringLiteral("hasExternal"), QStringLiteral("notes"), QStringLiteral("theme"),
-                                    QStringLiteral("title"), QStringLiteral("translation")}));
+        QCOMPARE(keys, (QStringList{QStringLiteral("appreciation"), QStringLiteral("author"),
+                                    QStringLiteral("emotion"), QStringLiteral("hasExternal"),
+                                    QStringLiteral("notes"), QStringLiteral("theme"), QStringLiteral("title"),
+                                    QStringLiteral("translation")}));
         QCOMPARE(json.value(QStringLiteral("translation")).toString(), QStringLiteral("a\nb"));
         QVERIFY(json.value(QStringLiteral("hasExternal")).isBool());
         QVERIFY(!store.find(QStringLiteral("demo"), QStringLiteral("fr")).has_value());
     }
 
-    void escapesMarkup_data()
-    {
+    void escapesMarkup_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("escaped");
-        QTest::newRow("tags") << "<script>x</script>" << "&lt;script&gt;x&lt;/script&gt;";
-        QTest::newRow("ampersand first") << "&lt;" << "&amp;lt;";
-        QTest::newRow("quotes") << R"("a" 'b')" << "&quot;a&quot; &#39;b&#39;";
-        QTest::newRow("chinese untouched") << "床前明月光" << "床前明月光";
+        QTest::newRow("tags") << "<script>x</script>"
+                              << "&lt;script&gt;x&lt;/script&gt;";
+        QTest::newRow("ampersand first") << "&lt;"
+                                         << "&amp;lt;";
+        QTest::newRow("quotes") << R"("a" 'b')"
+                                << "&quot;a&quot; &#39;b&#39;";
+        QTest::newRow("chinese untouched") << "床前明月光"
+                                           << "床前明月光";
     }
 
-    void escapesMarkup()
-    {
+    void escapesMarkup() {
         QFETCH(QString, text);
         QFETCH(QString, escaped);
         QCOMPARE(htmlEscape(text), escaped);
     }
 
-    void encodesQueriesLikeTheApp_data()
-    {
+    void encodesQueriesLikeTheApp_data() {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("encoded");
-        QTest::newRow("space and plus") << "a b+c" << "a+b%2Bc";
-        QTest::newRow("unreserved kept") << "-_.!~*'()" << "-_.!~*'()";
-        QTest::newRow("utf-8, upper-case hex") << "静，" << "%E9%9D%99%EF%BC%8C";
-        QTest::newRow("ampersand and equals") << "a&b=c" << "a%26b%3Dc";
+        QTest::newRow("space and plus") << "a b+c"
+                                        << "a+b%2Bc";
+        QTest::newRow("unreserved kept") << "-_.!~*'()"
+                                         << "-_.!~*'()";
+        QTest::newRow("utf-8, upper-case hex") << "静，"
+                                               << "%E9%9D%99%EF%BC%8C";
+        QTest::newRow("ampersand and equals") << "a&b=c"
+                                              << "a%26b%3Dc";
     }
 
-    void encodesQueriesLikeTheApp()
-    {
+    void encodesQueriesLikeTheApp() {
         QFETCH(QString, value);
         QFETCH(QString, encoded);
         QCOMPARE(formEncode(value), encoded);
     }
 
-    void mapsLocaleSlugsToPages_data()
-    {
+    void mapsLocaleSlugsToPages_data() {
         QTest::addColumn<QString>("slug");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("speechLang");
         QTest::addColumn<bool>("traditional");
         QTest::addColumn<bool>("rtl");
-        QTest::newRow("simplified") << "zh-cn" << "zh-CN" << "zh-CN" << false << false;
-        QTest::newRow("taiwan") << "zh-tw" << "zh-TW" << "zh-TW" << true << false;
-        QTest::newRow("hong kong, any case") << "ZH-HK" << "zh-HK" << "zh-HK" << true << false;
-        QTest::newRow("english reads chinese") << "en" << "en" << "zh-CN" << false << false;
-        QTest::newRow("arabic") << "ar" << "ar" << "zh-CN" << false << true;
+        QTest::newRow("simplified") << "zh-cn"
+                                    << "zh-CN"
+                                    << "zh-CN" << false << false;
+        QTest::newRow("taiwan") << "zh-tw"
+                                << "zh-TW"
+                                << "zh-TW" << true << false;
+        QTest::newRow("hong kong, any case") << "ZH-HK"
+                                             << "zh-HK"
+                                             << "zh-HK" << true << false;
+        QTest::newRow("english reads chinese") << "en"
+                                               << "en"
+                                               << "zh-CN" << false << false;
+        QTest::newRow("arabic") << "ar"
+                                << "ar"
+                                << "zh-CN" << false << true;
     }
 
-    void mapsLocaleSlugsToPages()
-    {
+    void mapsLocaleSlugsToPages() {
         QFETCH(QString, slug);
         QFETCH(QString, code);
         QFETCH(QString, speechLang);
@@ -249,11 +266,11 @@ private Q_SLOTS:
         QCOMPARE(locale->rtl, rtl);
     }
 
-    void everyLocaleHasAPage()
-    {
-        const ServicePoem poem = poemFrom(R"({"slug":"p","titleSc":"题","authorSc":"者","linesSc":["一行。"],"linesTw":["一行。"]})");
+    void everyLocaleHasAPage() {
+        const ServicePoem poem = poemFrom(
+            R"({"slug":"p","titleSc":"题","authorSc":"者","linesSc":["一行。"],"linesTw":["一行。"]})");
         QCOMPARE(knownLocaleCodes().size(), 34);
-        for (const QString &code : knownLocaleCodes()) {
+        for (const QString& code : knownLocaleCodes()) {
             const std::optional<PageLocale> locale = pageLocaleForSlug(code.toLower());
             QVERIFY2(locale.has_value(), qPrintable(code));
             const QString html = QString::fromUtf8(renderPoemPage(poem, *locale, nullptr));
@@ -264,22 +281,23 @@ private Q_SLOTS:
         QVERIFY(!pageLocaleForSlug(QStringLiteral("zh_cn")).has_value());
     }
 
-    void pagesPreferNotesAndReadWhatTheAppReads()
-    {
-        const ServicePoem poem = poemFrom(R"({"slug":"p","titleSc":"静夜思","authorSc":"李白","dynastySc":"唐五代",
+    void pagesPreferNotesAndReadWhatTheAppReads() {
+        const ServicePoem poem =
+            poemFrom(R"({"slug":"p","titleSc":"静夜思","authorSc":"李白","dynastySc":"唐五代",
             "linesSc":["床前明月光，疑是地上霜。"],"translations":{"en":"corpus translation"}})");
         PoemNotes notes;
         notes.title = QStringLiteral("Quiet Night Thoughts");
         notes.author = QStringLiteral("Li Bai");
         notes.translation = QStringLiteral("notes translation");
-        const QString html = QString::fromUtf8(renderPoemPage(poem, *pageLocaleForSlug(QStringLiteral("en")), &notes));
+        const QString html =
+            QString::fromUtf8(renderPoemPage(poem, *pageLocaleForSlug(QStringLiteral("en")), &notes));
         QVERIFY(html.contains(QStringLiteral("notes translation")));
         QVERIFY(!html.contains(QStringLiteral("corpus translation")));
         QVERIFY(html.contains(QStringLiteral("Quiet Night Thoughts")));
         QVERIFY(html.contains(QStringLiteral("Tang · Li Bai · 李白")));
         // The reading is the app's spoken text: title，author。lines.
-        QVERIFY(html.contains(QStringLiteral("src=\"/api/tts?lang=zh-CN&amp;text=")
-                              + formEncode(QStringLiteral("静夜思，李白。床前明月光，疑是地上霜。")) + u'"'));
+        QVERIFY(html.contains(QStringLiteral("src=\"/api/tts?lang=zh-CN&amp;text=") +
+                              formEncode(QStringLiteral("静夜思，李白。床前明月光，疑是地上霜。")) + u'"'));
     }
 };
 

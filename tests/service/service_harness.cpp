@@ -9,15 +9,14 @@
 
 ServiceProcess::ServiceProcess() = default;
 
-ServiceProcess::~ServiceProcess()
-{
+ServiceProcess::~ServiceProcess() {
     stop();
 }
 
-bool ServiceProcess::start(const QString &corpus, const QString &dataDir, const QStringList &extra)
-{
-    QStringList args{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--cache"), _cache.path(),
-                     QStringLiteral("--data"), dataDir};
+bool ServiceProcess::start(const QString& corpus, const QString& dataDir, const QStringList& extra) {
+    QStringList args{QStringLiteral("--port"),  QStringLiteral("0"),
+                     QStringLiteral("--cache"), _cache.path(),
+                     QStringLiteral("--data"),  dataDir};
     if (!corpus.isEmpty())
         args << QStringLiteral("--corpus") << corpus;
     args << extra;
@@ -40,8 +39,7 @@ bool ServiceProcess::start(const QString &corpus, const QString &dataDir, const 
     return false;
 }
 
-void ServiceProcess::stop()
-{
+void ServiceProcess::stop() {
     if (_process.state() == QProcess::NotRunning)
         return;
     _process.terminate();
@@ -52,31 +50,27 @@ void ServiceProcess::stop()
     _stderr += _process.readAllStandardError();
 }
 
-QString ServiceProcess::log()
-{
+QString ServiceProcess::log() {
     _process.setReadChannel(QProcess::StandardError);
     _process.waitForReadyRead(100);
     _stderr += _process.readAllStandardError();
     return QString::fromUtf8(_stderr);
 }
 
-HttpReply HttpClient::get(const QUrl &url, const QHash<QByteArray, QByteArray> &headers)
-{
+HttpReply HttpClient::get(const QUrl& url, const QHash<QByteArray, QByteArray>& headers) {
     return run(url, headers, false);
 }
 
-HttpReply HttpClient::head(const QUrl &url)
-{
+HttpReply HttpClient::head(const QUrl& url) {
     return run(url, {}, true);
 }
 
-HttpReply HttpClient::run(const QUrl &url, const QHash<QByteArray, QByteArray> &headers, bool head)
-{
+HttpReply HttpClient::run(const QUrl& url, const QHash<QByteArray, QByteArray>& headers, bool head) {
     QNetworkRequest request(url);
     for (auto it = headers.begin(); it != headers.end(); ++it)
         request.setRawHeader(it.key(), it.value());
     request.setTransferTimeout(60000);
-    QNetworkReply *reply = head ? _manager.head(request) : _manager.get(request);
+    QNetworkReply* reply = head ? _manager.head(request) : _manager.get(request);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
@@ -84,20 +78,19 @@ HttpReply HttpClient::run(const QUrl &url, const QHash<QByteArray, QByteArray> &
     HttpReply result;
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.body = reply->readAll();
-    for (const auto &pair : reply->rawHeaderPairs())
+    for (const auto& pair : reply->rawHeaderPairs())
         result.headers.insert(pair.first.toLower(), pair.second);
     result.networkError = result.status == 0;
     reply->deleteLater();
     return result;
 }
 
-QByteArray formValue(const QString &value)
-{
+QByteArray formValue(const QString& value) {
     QByteArray out;
     for (const char ch : value.toUtf8()) {
         const auto b = static_cast<unsigned char>(ch);
-        if (QByteArrayView("-_.!~*'()").contains(char(b)) || (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z')
-            || (b >= 'A' && b <= 'Z')) {
+        if (QByteArrayView("-_.!~*'()").contains(char(b)) || (b >= '0' && b <= '9') ||
+            (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z')) {
             out += char(b);
         } else if (b == ' ') {
             out += '+';
@@ -109,8 +102,7 @@ QByteArray formValue(const QString &value)
     return out;
 }
 
-QUrl serviceUrl(const QString &base, const QString &path, const QList<QPair<QString, QString>> &query)
-{
+QUrl serviceUrl(const QString& base, const QString& path, const QList<QPair<QString, QString>>& query) {
     QByteArray url = base.toUtf8() + path.toUtf8();
     for (qsizetype i = 0; i < query.size(); ++i) {
         url += i == 0 ? '?' : '&';

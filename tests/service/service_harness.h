@@ -18,7 +18,7 @@ public:
 
     // Starts the binary with --port 0 and the given corpus and data; waits
     // until it reports its address. Extra arguments go last.
-    bool start(const QString &corpus, const QString &dataDir, const QStringList &extra = {});
+    bool start(const QString& corpus, const QString& dataDir, const QStringList& extra = {});
     void stop();
 
     QString baseUrl() const { return _baseUrl; }
@@ -39,25 +39,25 @@ struct HttpReply {
     QHash<QByteArray, QByteArray> headers; // names in lower case
     bool networkError = false;
 
-    QByteArray header(const char *name) const { return headers.value(QByteArray(name).toLower()); }
+    QByteArray header(const char* name) const { return headers.value(QByteArray(name).toLower()); }
 };
 
 // Blocking requests through QNetworkAccessManager, the client the app uses.
 class HttpClient {
 public:
-    HttpReply get(const QUrl &url, const QHash<QByteArray, QByteArray> &headers = {});
-    HttpReply head(const QUrl &url);
+    HttpReply get(const QUrl& url, const QHash<QByteArray, QByteArray>& headers = {});
+    HttpReply head(const QUrl& url);
     // Closes idle keep-alive connections, so a service being stopped need
     // not wait for them to time out.
     void dropConnections() { _manager.clearConnectionCache(); }
 
 private:
-    HttpReply run(const QUrl &url, const QHash<QByteArray, QByteArray> &headers, bool head);
+    HttpReply run(const QUrl& url, const QHash<QByteArray, QByteArray>& headers, bool head);
     QNetworkAccessManager _manager;
 };
 
 // application/x-www-form-urlencoded value, written out independently of the
 // service's own encoder: UTF-8, upper-case hex, space as "+".
-QByteArray formValue(const QString &value);
+QByteArray formValue(const QString& value);
 // base + path + "?" + key=value pairs, already encoded.
-QUrl serviceUrl(const QString &base, const QString &path, const QList<QPair<QString, QString>> &query = {});
+QUrl serviceUrl(const QString& base, const QString& path, const QList<QPair<QString, QString>>& query = {});

@@ -16,8 +16,7 @@ class ServiceRequestsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void acceptsOnlyPlainSlugs_data()
-    {
+    void acceptsOnlyPlainSlugs_data() {
         QTest::addColumn<QString>("slug");
         QTest::addColumn<bool>("valid");
         QTest::newRow("pinyin") << "jingyesi" << true;
@@ -33,15 +32,13 @@ private Q_SLOTS:
         QTest::newRow("too long") << QString(129, u'a') << false;
     }
 
-    void acceptsOnlyPlainSlugs()
-    {
+    void acceptsOnlyPlainSlugs() {
         QFETCH(QString, slug);
         QFETCH(bool, valid);
         QCOMPARE(isValidSlug(slug), valid);
     }
 
-    void checksSpeechText_data()
-    {
+    void checksSpeechText_data() {
         QTest::addColumn<bool>("present");
         QTest::addColumn<QByteArray>("raw");
         QTest::addColumn<int>("status");
@@ -53,13 +50,13 @@ private Q_SLOTS:
         QTest::newRow("1001 units") << true << QByteArray(1001, 'a') << 413;
         QTest::newRow("1000 han characters") << true << QString(1000, QChar(0x6708)).toUtf8() << 200;
         // 501 code points but 1002 UTF-16 units: the app's unit decides.
-        QTest::newRow("outside the BMP") << true << QString(QStringLiteral("𠀀")).repeated(501).toUtf8() << 413;
+        QTest::newRow("outside the BMP")
+            << true << QString(QStringLiteral("𠀀")).repeated(501).toUtf8() << 413;
         QTest::newRow("huge") << true << QByteArray(100000, 'a') << 413;
         QTest::newRow("broken utf-8") << true << QByteArray("\xE6\x98") << 400;
     }
 
-    void checksSpeechText()
-    {
+    void checksSpeechText() {
         QFETCH(bool, present);
         QFETCH(QByteArray, raw);
         QFETCH(int, status);
@@ -71,49 +68,55 @@ private Q_SLOTS:
             QVERIFY(!check.reason.empty());
     }
 
-    void choosesAVoicePerLanguage_data()
-    {
+    void choosesAVoicePerLanguage_data() {
         QTest::addColumn<QString>("lang");
         QTest::addColumn<QString>("voice");
-        QTest::newRow("mandarin") << "zh-CN" << "cmn-latn-pinyin";
-        QTest::newRow("taiwan mandarin") << "zh-TW" << "cmn-latn-pinyin";
-        QTest::newRow("cantonese") << "zh-HK" << "yue";
-        QTest::newRow("any case") << "ZH-hk" << "yue";
-        QTest::newRow("english") << "en" << "en-us";
-        QTest::newRow("norwegian") << "no" << "nb";
-        QTest::newRow("unknown") << "xx-YY" << "cmn-latn-pinyin";
-        QTest::newRow("missing") << "" << "cmn-latn-pinyin";
-        QTest::newRow("hostile") << "../../en" << "cmn-latn-pinyin";
+        QTest::newRow("mandarin") << "zh-CN"
+                                  << "cmn-latn-pinyin";
+        QTest::newRow("taiwan mandarin") << "zh-TW"
+                                         << "cmn-latn-pinyin";
+        QTest::newRow("cantonese") << "zh-HK"
+                                   << "yue";
+        QTest::newRow("any case") << "ZH-hk"
+                                  << "yue";
+        QTest::newRow("english") << "en"
+                                 << "en-us";
+        QTest::newRow("norwegian") << "no"
+                                   << "nb";
+        QTest::newRow("unknown") << "xx-YY"
+                                 << "cmn-latn-pinyin";
+        QTest::newRow("missing") << ""
+                                 << "cmn-latn-pinyin";
+        QTest::newRow("hostile") << "../../en"
+                                 << "cmn-latn-pinyin";
     }
 
-    void choosesAVoicePerLanguage()
-    {
+    void choosesAVoicePerLanguage() {
         QFETCH(QString, lang);
         QFETCH(QString, voice);
         QCOMPARE(voiceForLang(lang), voice);
     }
 
-    void everyLocaleHasAnInstalledVoice()
-    {
+    void everyLocaleHasAnInstalledVoice() {
         QString error;
         QVERIFY2(SpeechSynth::initialize(&error), qPrintable(error));
         QCOMPARE(knownLocaleCodes().size(), 34);
         QSet<QString> distinct;
-        for (const QString &code : knownLocaleCodes()) {
+        for (const QString& code : knownLocaleCodes()) {
             const QString voice = voiceForLang(code);
-            QVERIFY2(SpeechSynth::synthesize(voice, speechRateForVoice(voice), QStringLiteral("1")).has_value(),
-                     qPrintable(code + u' ' + voice));
+            QVERIFY2(
+                SpeechSynth::synthesize(voice, speechRateForVoice(voice), QStringLiteral("1")).has_value(),
+                qPrintable(code + u' ' + voice));
             distinct.insert(voice);
         }
         QCOMPARE(distinct.size(), 32); // zh-CN/zh-TW share one, tl borrows Indonesian
     }
 
-    void synthesisesWordsWithPositions()
-    {
+    void synthesisesWordsWithPositions() {
         QString error;
         QVERIFY2(SpeechSynth::initialize(&error), qPrintable(error));
-        const std::optional<Synthesis> s =
-            SpeechSynth::synthesize(QStringLiteral("cmn-latn-pinyin"), 140, QStringLiteral("明月光，地上霜。"));
+        const std::optional<Synthesis> s = SpeechSynth::synthesize(QStringLiteral("cmn-latn-pinyin"), 140,
+                                                                   QStringLiteral("明月光，地上霜。"));
         QVERIFY(s.has_value());
         QVERIFY(s->sampleRate > 0);
         QVERIFY(s->pcm.size() > size_t(s->sampleRate) / 2);
@@ -126,8 +129,7 @@ private Q_SLOTS:
         QVERIFY(!SpeechSynth::synthesize(QStringLiteral("zz-unknown"), 140, QStringLiteral("x")).has_value());
     }
 
-    void defaultsStayOnLoopback()
-    {
+    void defaultsStayOnLoopback() {
         QTemporaryDir dir;
         qputenv("VELMO_ASSETS_DIR", dir.path().toUtf8());
         qputenv("XDG_CACHE_HOME", dir.filePath(QStringLiteral("xdg-cache")).toUtf8());
@@ -147,13 +149,13 @@ private Q_SLOTS:
         qunsetenv("XDG_CACHE_HOME");
     }
 
-    void readsFlags()
-    {
+    void readsFlags() {
         const ParsedOptions parsed = parseServiceOptions(
             {QStringLiteral("velmo-service"), QStringLiteral("--host"), QStringLiteral("0.0.0.0"),
-             QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--corpus"), QStringLiteral("/c.json"),
-             QStringLiteral("--data"), QStringLiteral("/d"), QStringLiteral("--cache"), QStringLiteral("/k"),
-             QStringLiteral("--cache-max-mb"), QStringLiteral("10")});
+             QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--corpus"),
+             QStringLiteral("/c.json"), QStringLiteral("--data"), QStringLiteral("/d"),
+             QStringLiteral("--cache"), QStringLiteral("/k"), QStringLiteral("--cache-max-mb"),
+             QStringLiteral("10")});
         QVERIFY2(parsed.options.has_value(), qPrintable(parsed.message));
         QCOMPARE(parsed.options->host, QStringLiteral("0.0.0.0"));
         QCOMPARE(parsed.options->port, 0);
@@ -164,8 +166,7 @@ private Q_SLOTS:
         QCOMPARE(parsed.options->cacheMaxBytes, qint64(10) * 1024 * 1024);
     }
 
-    void rejectsBadFlags_data()
-    {
+    void rejectsBadFlags_data() {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("port not a number") << QStringList{QStringLiteral("--port"), QStringLiteral("http")};
         QTest::newRow("port too large") << QStringList{QStringLiteral("--port"), QStringLiteral("70000")};
@@ -174,8 +175,7 @@ private Q_SLOTS:
         QTest::newRow("no cache") << QStringList{QStringLiteral("--cache-max-mb"), QStringLiteral("0")};
     }
 
-    void rejectsBadFlags()
-    {
+    void rejectsBadFlags() {
         QFETCH(QStringList, args);
         args.prepend(QStringLiteral("velmo-service"));
         const ParsedOptions parsed = parseServiceOptions(args);

@@ -11,31 +11,28 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <cmath>
 
 using namespace velmo::service;
 
 namespace {
 
-std::vector<int16_t> tone(int samples, int sampleRate)
-{
+std::vector<int16_t> tone(int samples, int sampleRate) {
     std::vector<int16_t> pcm(size_t(samples), 0);
     for (int i = 0; i < samples; ++i)
         pcm[size_t(i)] = int16_t(8000.0 * std::sin(2.0 * M_PI * 440.0 * i / sampleRate));
     return pcm;
 }
 
-QByteArray bytesOf(char fill, int count)
-{
+QByteArray bytesOf(char fill, int count) {
     return QByteArray(count, fill);
 }
 
-void setAge(const QString &path, int secondsAgo)
-{
+void setAge(const QString& path, int secondsAgo) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadWrite));
-    QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-secondsAgo),
+                             QFileDevice::FileModificationTime));
 }
 
 } // namespace
@@ -44,8 +41,7 @@ class SpeechAudioTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void encodesWithAnExactLengthTag_data()
-    {
+    void encodesWithAnExactLengthTag_data() {
         QTest::addColumn<int>("sampleRate");
         QTest::addColumn<int>("samples");
         QTest::newRow("espeak's rate, 1.5 s") << 22050 << 33075;
@@ -53,8 +49,7 @@ private Q_SLOTS:
         QTest::newRow("MPEG-1 rate") << 44100 << 44100;
     }
 
-    void encodesWithAnExactLengthTag()
-    {
+    void encodesWithAnExactLengthTag() {
         QFETCH(int, sampleRate);
         QFETCH(int, samples);
         const std::optional<QByteArray> mp3 = encodeMp3(tone(samples, sampleRate), sampleRate);
@@ -72,14 +67,12 @@ private Q_SLOTS:
         QCOMPARE(probe.decodedSamples, probe.frames * probe.samplesPerFrame);
     }
 
-    void refusesNothingToEncode()
-    {
+    void refusesNothingToEncode() {
         QVERIFY(!encodeMp3({}, 22050).has_value());
         QVERIFY(!encodeMp3(tone(100, 22050), 0).has_value());
     }
 
-    void keysDependOnVoiceAndText()
-    {
+    void keysDependOnVoiceAndText() {
         const QString key = SpeechCache::keyFor(QStringLiteral("cmn-latn-pinyin"), QStringLiteral("明月"));
         QCOMPARE(key.size(), 32);
         QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(key).hasMatch());
@@ -88,8 +81,7 @@ private Q_SLOTS:
         QVERIFY(SpeechCache::keyFor(QStringLiteral("cmn-latn-pinyin"), QStringLiteral("明月光")) != key);
     }
 
-    void storesAudioAndTimingsTogether()
-    {
+    void storesAudioAndTimingsTogether() {
         QTemporaryDir dir;
         SpeechCache cache(dir.filePath(QStringLiteral("nested/cache")), 1024 * 1024);
         QVERIFY(cache.prepare(nullptr));
@@ -104,19 +96,20 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("nested/cache/") + key + QStringLiteral(".mp3"))));
 
         // Audio without its timings is not a hit: the pair is made anew.
-        QVERIFY(QFile::remove(dir.filePath(QStringLiteral("nested/cache/") + key + QStringLiteral(".timings.json"))));
+        QVERIFY(QFile::remove(
+            dir.filePath(QStringLiteral("nested/cache/") + key + QStringLiteral(".timings.json"))));
         QVERIFY(!cache.read(key).has_value());
         // No temporary files are left behind.
         QCOMPARE(QDir(dir.filePath(QStringLiteral("nested/cache"))).entryList(QDir::Files).size(), 1);
     }
 
-    void trimsLeastRecentlyUsedEntriesBelowTheBound()
-    {
+    void trimsLeastRecentlyUsedEntriesBelowTheBound() {
         QTemporaryDir dir;
         SpeechCache cache(dir.path(), 1000);
         QVERIFY(cache.prepare(nullptr));
         // Four entries of 300 bytes: 1200 > 1000, trimmed to at most 800.
-        const QStringList keys{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+        const QStringList keys{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                               QStringLiteral("d")};
         for (int i = 0; i < keys.size(); ++i) {
             QVERIFY(cache.write(keys[i], {bytesOf('m', 250), bytesOf('t', 50)}));
             setAge(dir.filePath(keys[i] + QStringLiteral(".mp3")), 4000 - i * 1000); // "a" is the oldest
@@ -133,12 +126,11 @@ private Q_SLOTS:
         QVERIFY(cache.read(QStringLiteral("c")).has_value());
     }
 
-    void aHitKeepsAnEntryFromBeingTrimmed()
-    {
+    void aHitKeepsAnEntryFromBeingTrimmed() {
         QTemporaryDir dir;
         SpeechCache cache(dir.path(), 1000);
         QVERIFY(cache.prepare(nullptr));
-        for (const QString &key : {QStringLiteral("old"), QStringLiteral("mid"), QStringLiteral("new")}) {
+        for (const QString& key : {QStringLiteral("old"), QStringLiteral("mid"), QStringLiteral("new")}) {
             QVERIFY(cache.write(key, {bytesOf('m', 350), bytesOf('t', 50)}));
         }
         setAge(dir.filePath(QStringLiteral("old.mp3")), 9000);
@@ -150,8 +142,7 @@ private Q_SLOTS:
         QVERIFY(!cache.read(QStringLiteral("mid")).has_value());
     }
 
-    void anUnwritableDirectoryDisablesTheCache()
-    {
+    void anUnwritableDirectoryDisablesTheCache() {
         QTemporaryDir dir;
         QFile blocker(dir.filePath(QStringLiteral("file")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));

@@ -28,8 +28,7 @@ class WordTimingsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void buildsOneEntryPerCharacterOrWord_data()
-    {
+    void buildsOneEntryPerCharacterOrWord_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<std::vector<WordEvent>>("events");
         QTest::addColumn<qint64>("totalSamples");
@@ -57,7 +56,8 @@ private Q_SLOTS:
             << QStringLiteral("𠀀好") << std::vector<WordEvent>{{0, 0}, {1, 250}} << qint64(600)
             << std::vector<Expected>{{QStringLiteral("𠀀"), 0, 250}, {QStringLiteral("好"), 250, 350}};
         QTest::newRow("events that go back or leave the text are dropped")
-            << QStringLiteral("春眠") << std::vector<WordEvent>{{0, 0}, {0, 50}, {9, 60}, {1, 100}} << qint64(300)
+            << QStringLiteral("春眠") << std::vector<WordEvent>{{0, 0}, {0, 50}, {9, 60}, {1, 100}}
+            << qint64(300)
             << std::vector<Expected>{{QStringLiteral("春"), 0, 100}, {QStringLiteral("眠"), 100, 200}};
         QTest::newRow("starts never coincide")
             << QStringLiteral("春眠") << std::vector<WordEvent>{{0, 100}, {1, 100}} << qint64(300)
@@ -65,11 +65,11 @@ private Q_SLOTS:
         QTest::newRow("no events, no timings")
             << QStringLiteral("春眠") << std::vector<WordEvent>{} << qint64(300) << std::vector<Expected>{};
         QTest::newRow("punctuation alone has no entry")
-            << QStringLiteral("，。！") << std::vector<WordEvent>{{0, 0}} << qint64(300) << std::vector<Expected>{};
+            << QStringLiteral("，。！") << std::vector<WordEvent>{{0, 0}} << qint64(300)
+            << std::vector<Expected>{};
     }
 
-    void buildsOneEntryPerCharacterOrWord()
-    {
+    void buildsOneEntryPerCharacterOrWord() {
         QFETCH(QString, text);
         QFETCH(std::vector<WordEvent>, events);
         QFETCH(qint64, totalSamples);
@@ -84,8 +84,7 @@ private Q_SLOTS:
         }
     }
 
-    void convertsSamplesToMilliseconds()
-    {
+    void convertsSamplesToMilliseconds() {
         const std::vector<TimingEntry> timings =
             buildWordTimings(QStringLiteral("明月"), {{0, 0}, {1, 11025}}, 22050, 33075);
         QCOMPARE(timings.size(), size_t(2));
@@ -93,30 +92,28 @@ private Q_SLOTS:
         QCOMPARE(timings[1].t + timings[1].d, qint64(1500)); // the last word ends with the audio
     }
 
-    void recognisesHanCharacters_data()
-    {
+    void recognisesHanCharacters_data() {
         QTest::addColumn<uint>("codePoint");
         QTest::addColumn<bool>("han");
-        QTest::newRow("basic block") << uint(0x6708) << true;  // 月
+        QTest::newRow("basic block") << uint(0x6708) << true; // 月
         QTest::newRow("extension A") << uint(0x3400) << true;
         QTest::newRow("extension B") << uint(0x20000) << true;
-        QTest::newRow("ling zero") << uint(0x3007) << true;    // 〇
+        QTest::newRow("ling zero") << uint(0x3007) << true; // 〇
         QTest::newRow("full-width comma") << uint(0xFF0C) << false;
         QTest::newRow("ideographic stop") << uint(0x3002) << false;
         QTest::newRow("kana") << uint(0x3042) << false;
         QTest::newRow("latin") << uint('a') << false;
     }
 
-    void recognisesHanCharacters()
-    {
+    void recognisesHanCharacters() {
         QFETCH(uint, codePoint);
         QFETCH(bool, han);
         QCOMPARE(isHanCodePoint(char32_t(codePoint)), han);
     }
 
-    void writesTheClientFormat()
-    {
-        const QByteArray json = timingsToJson({{0, 320, QStringLiteral("床")}, {320, 180, QStringLiteral("前")}});
+    void writesTheClientFormat() {
+        const QByteArray json =
+            timingsToJson({{0, 320, QStringLiteral("床")}, {320, 180, QStringLiteral("前")}});
         const QJsonDocument doc = QJsonDocument::fromJson(json);
         QVERIFY(doc.isObject());
         const QJsonArray timings = doc.object().value(QStringLiteral("timings")).toArray();
