@@ -29,7 +29,7 @@ CHARS = {"长": "chang", "行": "xing", "乐": "le", "重": "zhong", "曲": "qu"
          "处": "chu", "为": "wei", "强": "qiang", "相": "xiang", "中": "zhong", "分": "fen", "种": "zhong",
          "更": "geng", "吟": "yin", "骑": "qi", "冲": "chong", "难": "nan", "应": "ying", "间": "jian",
          "朝": "chao", "车": "che", "似": "si", "石": "shi", "那": "na", "只": "zhi", "觉": "jue", "差": "cha",
-         "率": "lv", "仆": "pu", "佚": "yi", "的": "de", "了": "le", "么": "me", "子": "zi", "地": "di"}
+         "率": "lv", "泊": "bo", "重": "zhong", "仆": "pu", "佚": "yi", "的": "de", "了": "le", "么": "me", "子": "zi", "地": "di"}
 
 
 def toneless(syllable):
