@@ -173,7 +173,7 @@ def nalan(root):
     for p in _load(root, "nalanxingde/纳兰性德诗集.json"):
         # The data leaves off the punctuation at the end of every line.
         lines = [l if re.search(r"[。！？，、；：]$", l) else l + "。" for l in p["para"]]
-        yield Raw(p["title"], "纳兰性德", lines, "s", "清", "清词", "纳兰性德诗集", "nalan")
+        yield Raw(p["title"] or first_phrase(lines), "纳兰性德", lines, "s", "清", "清词", "纳兰性德诗集", "nalan")
 
 
 # ---------------------------------------------------------------- large collections, selected
