@@ -1,0 +1,71 @@
+#pragma once
+
+// Strict readers shared by the record parsers: a key holding JSON null counts
+// as absent, any other value of the wrong type is an error.
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace velmo::json {
+
+enum class Field { absent, present, wrongType };
+
+inline Field readString(const QJsonObject& obj, const QString& key, QString& out) {
+    const QJsonValue v = obj.value(key);
+    if (v.isUndefined() || v.isNull())
+        return Field::absent;
+    if (!v.isString())
+        return Field::wrongType;
+    out = v.toString();
+    return Field::present;
+}
+
+inline std::optional<QStringList> toStringList(const QJsonValue& v) {
+    if (!v.isArray())
+        return std::nullopt;
+    const QJsonArray arr = v.toArray();
+    QStringList out;
+    out.reserve(arr.size());
+    for (const QJsonValue& e : arr) {
+        if (!e.isString())
+            return std::nullopt;
+        out.append(e.toString());
+    }
+    return out;
+}
+
+inline Field readStringList(const QJsonObject& obj, const QString& key, QStringList& out) {
+    const QJsonValue v = obj.value(key);
+    if (v.isUndefined() || v.isNull())
+        return Field::absent;
+    auto list = toStringList(v);
+    if (!list)
+        return Field::wrongType;
+    out = std::move(*list);
+    return Field::present;
+}
+
+template <typename Map>
+Field readStringMap(const QJsonObject& obj, const QString& key, Map& out) {
+    const QJsonValue v = obj.value(key);
+    if (v.isUndefined() || v.isNull())
+        return Field::absent;
+    if (!v.isObject())
+        return Field::wrongType;
+    const QJsonObject o = v.toObject();
+    Map m;
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        if (!it.value().isString())
+            return Field::wrongType;
+        m.insert(it.key(), it.value().toString());
+    }
+    out = std::move(m);
+    return Field::present;
+}
+
+} // namespace velmo::json

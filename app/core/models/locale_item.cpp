@@ -1,0 +1,84 @@
+#include "app/core/models/locale_item.h"
+
+#include "app/core/models/json_fields.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace velmo {
+
+std::optional<LocaleItem> LocaleItem::fromJson(const QJsonObject& obj, QString* error) {
+    LocaleItem item;
+    const struct {
+        const char* key;
+        QString LocaleItem::*field;
+    } strings[] = {
+        {"code", &LocaleItem::code},
+        {"slug", &LocaleItem::slug},
+        {"nativeName", &LocaleItem::nativeName},
+        {"appName", &LocaleItem::appName},
+        {"flag", &LocaleItem::flag},
+        {"script", &LocaleItem::script},
+        {"defaultPhonetic", &LocaleItem::defaultPhonetic},
+    };
+    for (const auto& s : strings) {
+        if (json::readString(obj, QString::fromLatin1(s.key), item.*(s.field)) == json::Field::wrongType) {
+            if (error)
+                *error = QStringLiteral("\"%1\" is not a string").arg(QString::fromLatin1(s.key));
+            return std::nullopt;
+        }
+    }
+    QString englishName;
+    if (json::readString(obj, QStringLiteral("englishName"), englishName) == json::Field::wrongType) {
+        if (error)
+            *error = QStringLiteral("\"englishName\" is not a string");
+        return std::nullopt;
+    }
+    // Only the boolean true switches these on; "true" as a text does not.
+    item.rtl = obj.value(QLatin1String("rtl")) == QJsonValue(true);
+    item.defaultCangjie = obj.value(QLatin1String("defaultCangjie")) == QJsonValue(true);
+    if (json::readStringMap(obj, QStringLiteral("ui"), item.ui) == json::Field::wrongType) {
+        if (error)
+            *error = QStringLiteral("\"ui\" is not an object of texts");
+        return std::nullopt;
+    }
+    return item;
+}
+
+QString LocaleItem::t(const QString& key, const QString& fallback) const {
+    auto it = ui.constFind(key);
+    return it == ui.cend() ? fallback : *it;
+}
+
+CatalogueParseResult parseLocaleCatalogue(const QByteArray& utf8) {
+    CatalogueParseResult result;
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(utf8, &err);
+    if (err.error != QJsonParseError::NoError) {
+        result.error = QStringLiteral("invalid JSON at offset %1: %2").arg(err.offset).arg(err.errorString());
+        return result;
+    }
+    if (!doc.isArray()) {
+        result.error = QStringLiteral("the catalogue is not an array");
+        return result;
+    }
+    QList<LocaleItem> items;
+    const QJsonArray arr = doc.array();
+    for (qsizetype i = 0; i < arr.size(); ++i) {
+        if (!arr.at(i).isObject()) {
+            result.error = QStringLiteral("entry %1 is not an object").arg(i);
+            return result;
+        }
+        QString why;
+        auto item = LocaleItem::fromJson(arr.at(i).toObject(), &why);
+        if (!item) {
+            result.error = QStringLiteral("entry %1: %2").arg(i).arg(why);
+            return result;
+        }
+        items.append(std::move(*item));
+    }
+    result.locales = std::move(items);
+    return result;
+}
+
+} // namespace velmo

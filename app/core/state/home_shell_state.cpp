@@ -1,0 +1,224 @@
+#include "app/core/state/home_shell_state.h"
+
+#include "app/core/state/locale_detection.h"
+#include "app/core/utils/text_utils.h"
+#include "app/core/utils/web_url.h"
+#include "engine/asset_bundle.h"
+
+#include <QJsonDocument>
+#include <QPointer>
+
+namespace velmo {
+
+using engine::AssetBundle;
+
+namespace {
+const QString kCorpusAsset = QStringLiteral("assets/data/poems_corpus.json");
+const QString kLexiconAsset = QStringLiteral("assets/data/char_lexicon.json");
+const QString kCatalogueAsset = QStringLiteral("assets/i18n/locales_30.json");
+const QString kManifestAsset = QStringLiteral("assets/data/audio_manifest.json");
+
+QString describe(const engine::AssetData& data, const QString& key) {
+    return QStringLiteral("%1 (%2): %3").arg(key, data.path, data.error);
+}
+} // namespace
+
+HomeShellState::HomeShellState(VelmoSkin skin, QObject* parent) : QObject(parent), m_skin(skin) {}
+
+HomeShellState::~HomeShellState() = default;
+
+void HomeShellState::setSkin(VelmoSkin skin) {
+    if (skin == m_skin)
+        return;
+    m_skin = skin;
+    if (!_loading && !_poems.isEmpty() && hooks.syncDailyWidget)
+        hooks.syncDailyWidget(_poems, _activeLocale, m_skin);
+    Q_EMIT changed();
+}
+
+QList<Poem> HomeShellState::filteredPoems() const {
+    // No filter or query narrows the corpus until the user sets one.
+    return _poems;
+}
+
+std::optional<Poem> HomeShellState::currentPoem() const {
+    const QList<Poem> list = filteredPoems();
+    if (!list.isEmpty())
+        return list.at(std::clamp<qsizetype>(_selectedIndex, 0, list.size() - 1));
+    if (!_poems.isEmpty())
+        return _poems.first();
+    return std::nullopt;
+}
+
+ShellLayout HomeShellState::layoutFor(int windowWidth) const {
+    if (_loadError)
+        return ShellLayout::failed;
+    if (_loading)
+        return ShellLayout::loading;
+    if (_miniMode)
+        return ShellLayout::mini;
+    return windowWidth >= kDesktopMinWidth ? ShellLayout::desktop : ShellLayout::narrow;
+}
+
+void HomeShellState::dispose() { m_disposed = true; }
+
+void HomeShellState::fail(const QString& message) {
+    _loadError = message;
+    Q_EMIT changed();
+    Q_EMIT loaded();
+}
+
+QCoro::Task<> HomeShellState::_loadData() {
+    QPointer<HomeShellState> self(this);
+    auto gone = [&self] { return !self || self->m_disposed; };
+
+    // 1. The built-in assets, one after the other.
+    const engine::AssetData corpusData = co_await AssetBundle::load(kCorpusAsset);
+    if (gone())
+        co_return;
+    const engine::AssetData lexiconData = co_await AssetBundle::load(kLexiconAsset);
+    if (gone())
+        co_return;
+    const engine::AssetData catalogueData = co_await AssetBundle::load(kCatalogueAsset);
+    if (gone())
+        co_return;
+
+    // 2. The audio manifest is optional: whatever was read before an error stays.
+    const engine::AssetData manifestData = co_await AssetBundle::load(kManifestAsset);
+    if (gone())
+        co_return;
+    AudioManifest manifest = manifestData.bytes ? readAudioManifest(*manifestData.bytes) : AudioManifest{};
+
+    // 3. The cached corpus of the last update wins over the built-in one.
+    std::optional<QList<Poem>> cached;
+    if (hooks.loadCachedPoems) {
+        cached = co_await hooks.loadCachedPoems();
+        if (gone())
+            co_return;
+    }
+    QList<Poem> poems;
+    if (cached && !cached->isEmpty()) {
+        poems = std::move(*cached);
+    } else {
+        if (!corpusData.bytes) {
+            fail(describe(corpusData, kCorpusAsset));
+            co_return;
+        }
+        CorpusParseResult parsed = parseCorpus(*corpusData.bytes);
+        if (!parsed.poems) {
+            fail(QStringLiteral("%1 (%2): %3").arg(kCorpusAsset, corpusData.path, parsed.error));
+            co_return;
+        }
+        poems = std::move(*parsed.poems);
+    }
+    if (poems.isEmpty()) {
+        fail(QStringLiteral("%1 (%2): the corpus holds no poems").arg(kCorpusAsset, corpusData.path));
+        co_return;
+    }
+
+    // 4. The version label of the corpus in use.
+    const QString version = hooks.savedCorpusVersion ? hooks.savedCorpusVersion() : QStringLiteral("bundled");
+
+    // 6. Lexicon and catalogue.
+    if (!lexiconData.bytes) {
+        fail(describe(lexiconData, kLexiconAsset));
+        co_return;
+    }
+    LexiconParseResult lexicon = parseLexicon(*lexiconData.bytes);
+    if (!lexicon.lexicon) {
+        fail(QStringLiteral("%1 (%2): %3").arg(kLexiconAsset, lexiconData.path, lexicon.error));
+        co_return;
+    }
+    if (!catalogueData.bytes) {
+        fail(describe(catalogueData, kCatalogueAsset));
+        co_return;
+    }
+    CatalogueParseResult catalogue = parseLocaleCatalogue(*catalogueData.bytes);
+    if (!catalogue.locales) {
+        fail(QStringLiteral("%1 (%2): %3").arg(kCatalogueAsset, catalogueData.path, catalogue.error));
+        co_return;
+    }
+    if (catalogue.locales->isEmpty()) {
+        fail(QStringLiteral("%1 (%2): the catalogue lists no languages").arg(kCatalogueAsset, catalogueData.path));
+        co_return;
+    }
+
+    // 7. The address the app was started with.
+    const QUrl address = WebUrl::baseAddress();
+    const WebAppRoute route = parseInitialWebAppRoute(address);
+    const std::optional<QString> addressLang = addressLanguage(address);
+
+    // 8. Saved choices; "auto" means follow the system.
+    std::optional<QString> savedLocale = co_await LocalPrefs::loadLocaleCode();
+    if (gone())
+        co_return;
+    if (savedLocale == QStringLiteral("auto"))
+        savedLocale.reset();
+    const std::optional<QString> savedDialect = co_await LocalPrefs::loadTtsDialect();
+    if (gone())
+        co_return;
+    const BookmarkSet savedBookmarks = co_await LocalPrefs::loadBookmarks();
+    if (gone())
+        co_return;
+    const AnnotationToggles toggles = co_await LocalPrefs::loadAnnotationToggles();
+    if (gone())
+        co_return;
+
+    // 9. The interface language.
+    const QString localeCode = detectLocaleCode(*catalogue.locales, addressLang, savedLocale);
+
+    // 10. The poem the address names, else the first.
+    int initialIndex = 0;
+    if (route.slug) {
+        for (qsizetype i = 0; i < poems.size(); ++i) {
+            if (poems[i].matchesKey(*route.slug)) {
+                initialIndex = int(i);
+                break;
+            }
+        }
+    }
+
+    // 11. Everything in one re-render.
+    _poems = std::move(poems);
+    _corpusVersion = version;
+    _lexicon = std::move(*lexicon.lexicon);
+    _audioManifest = std::move(manifest);
+    _locales = std::move(*catalogue.locales);
+    if (hooks.buildSearchIndex)
+        hooks.buildSearchIndex(*this);
+    _selectedIndex = initialIndex;
+    _followSystemLocale = !savedLocale.has_value();
+    _activeLocale = localeForCode(_locales, localeCode);
+    if (savedDialect && !savedDialect->isEmpty())
+        _ttsDialect = *savedDialect;
+    else if (_activeLocale.code.startsWith(QLatin1String("zh")))
+        _ttsDialect = _activeLocale.code;
+    _showPhonetic = toggles.phonetic.value_or(true);
+    _showCangjie = toggles.cangjie.value_or(_activeLocale.defaultCangjie);
+    _useQuick = toggles.quick.value_or(false);
+    if (!savedBookmarks.isEmpty())
+        _bookmarks = savedBookmarks;
+    else
+        _bookmarks.insert(_poems.first().id); // in memory only until the user changes a bookmark
+    const Poem& first = _poems.at(initialIndex);
+    const QStringList lines = first.linesFor(_activeLocale);
+    const QString firstLine = lines.isEmpty() ? QString() : lines.first();
+    if (!firstLine.isEmpty()) {
+        const QStringList chars = graphemes(firstLine);
+        _inspectedChar = _lexicon.lookup(chars.first());
+        _inspectedPhrase = chars.mid(0, 2).join(QString());
+        if (hooks.syncPageIdentity)
+            hooks.syncPageIdentity(first, _activeLocale);
+        if (hooks.syncDailyWidget)
+            hooks.syncDailyWidget(_poems, _activeLocale, m_skin);
+    }
+    _loading = false;
+    Q_EMIT changed();
+    Q_EMIT loaded();
+
+    // 12. Work that follows start-up.
+    if (hooks.afterStartup)
+        hooks.afterStartup(*this);
+}
+
+} // namespace velmo

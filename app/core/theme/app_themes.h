@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <array>
+
+#include "engine/plugins.h"
+
+namespace velmo {
+
+// Positions are stored in the preferences: never reorder.
+enum class VelmoSkin { ricePaper, minimalStudy, celadonScroll, inkAsh, vintageBrown };
+enum class VelmoAppearanceMode { system, light, dark };
+
+inline constexpr int kSkinCount = 5;
+inline constexpr int kAppearanceModeCount = 3;
+
+using engine::Brightness;
+
+struct VelmoPalette {
+    QString name;
+    QColor background;
+    QColor surface;
+    QColor surfaceAlt;
+    QColor ink;
+    QColor inkMuted;
+    QColor accent;
+    QColor border;
+    Brightness brightness;
+    QList<QColor> gradient; // empty when the page has a plain background
+};
+
+const VelmoPalette& paletteFor(VelmoSkin skin);
+// "ricePaper", "inkAsh" …: the name used in asset file names.
+QString skinKey(VelmoSkin skin);
+// "assets/brand/velmo_logo_<skin>.webp"
+QString logoAssetFor(VelmoSkin skin);
+
+// Dark appearance always means the ink-ash skin; ink-ash chosen under light
+// appearance gives rice paper.
+VelmoSkin effectiveSkin(VelmoSkin chosen, VelmoAppearanceMode mode, Brightness platform);
+
+} // namespace velmo

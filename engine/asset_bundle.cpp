@@ -1,0 +1,62 @@
+#include "engine/asset_bundle.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
+
+namespace velmo::engine {
+
+QString AssetBundle::root() {
+    const QString env = qEnvironmentVariable("VELMO_ASSETS_DIR");
+    if (!env.isEmpty())
+        return QDir::cleanPath(env);
+    if (QCoreApplication::instance()) {
+        const QString beside =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/../share/velmo/assets");
+        if (QFileInfo(beside).isDir())
+            return QDir::cleanPath(beside);
+    }
+    const QString source = QStringLiteral(VELMO_SOURCE_ASSETS_DIR);
+    if (QFileInfo(source).isDir())
+        return source;
+    return QStringLiteral(VELMO_INSTALL_ASSETS_DIR);
+}
+
+QString AssetBundle::pathFor(const QString& key) {
+    QString rel = key;
+    if (rel.startsWith(QLatin1String("assets/")))
+        rel = rel.mid(7);
+    // Keys are fixed names in the code; refuse anything that could leave the root.
+    if (rel.isEmpty() || rel.startsWith(QLatin1Char('/')) || rel.split(QLatin1Char('/')).contains(QStringLiteral("..")))
+        return {};
+    return root() + QLatin1Char('/') + rel;
+}
+
+AssetData AssetBundle::loadSync(const QString& key) {
+    AssetData out;
+    out.path = pathFor(key);
+    if (out.path.isEmpty()) {
+        out.error = QStringLiteral("not an asset key: %1").arg(key);
+        return out;
+    }
+    QFile f(out.path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        out.error = f.errorString();
+        return out;
+    }
+    out.bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        out.bytes.reset();
+        out.error = f.errorString();
+    }
+    return out;
+}
+
+QCoro::Task<AssetData> AssetBundle::load(const QString& key) {
+    co_return co_await QtConcurrent::run([key] { return loadSync(key); });
+}
+
+} // namespace velmo::engine

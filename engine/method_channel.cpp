@@ -1,0 +1,176 @@
+#include "engine/method_channel.h"
+
+#include <QMetaObject>
+#include <QTimer>
+#include <memory>
+#include <qcoro/qcorosignal.h>
+
+namespace velmo::engine {
+
+std::optional<QVariant> channelCopy(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        return QVariant();
+    case QMetaType::Bool:
+        return QVariant(value.toBool());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return QVariant(value.toLongLong());
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+        return QVariant(value.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QVariant(value.toDouble());
+    case QMetaType::QString: {
+        // A deep copy: the receiver must not share the sender's buffer.
+        const QString s = value.toString();
+        return QVariant(QString(s.constData(), s.size()));
+    }
+    case QMetaType::QStringList: {
+        QVariantList out;
+        for (const QString& s : value.toStringList())
+            out.append(QString(s.constData(), s.size()));
+        return QVariant(out);
+    }
+    case QMetaType::QVariantList: {
+        QVariantList out;
+        for (const QVariant& v : value.toList()) {
+            auto c = channelCopy(v);
+            if (!c)
+                return std::nullopt;
+            out.append(*c);
+        }
+        return QVariant(out);
+    }
+    case QMetaType::QVariantMap: {
+        QVariantMap out;
+        const QVariantMap in = value.toMap();
+        for (auto it = in.cbegin(); it != in.cend(); ++it) {
+            auto c = channelCopy(it.value());
+            if (!c)
+                return std::nullopt;
+            out.insert(QString(it.key().constData(), it.key().size()), *c);
+        }
+        return QVariant(out);
+    }
+    case QMetaType::QVariantHash: {
+        QVariantMap asMap;
+        const QVariantHash in = value.toHash();
+        for (auto it = in.cbegin(); it != in.cend(); ++it)
+            asMap.insert(it.key(), it.value());
+        return channelCopy(QVariant(asMap));
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+BinaryMessenger::BinaryMessenger(QObject* parent) : QObject(parent) {}
+
+BinaryMessenger& BinaryMessenger::shared() {
+    static BinaryMessenger instance;
+    return instance;
+}
+
+void BinaryMessenger::setHandler(const QString& channel, MethodCallHandler handler) {
+    if (handler)
+        m_handlers.insert(channel, std::move(handler));
+    else
+        m_handlers.remove(channel);
+}
+
+bool BinaryMessenger::hasHandler(const QString& channel) const { return m_handlers.contains(channel); }
+
+void BinaryMessenger::send(const QString& channel, const QString& method, const QVariant& arguments,
+                           MethodReply reply) {
+    auto copied = channelCopy(arguments);
+    QPointer<BinaryMessenger> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, channel, method, copied = std::move(copied), reply = std::move(reply)]() mutable {
+            if (!self)
+                return;
+            // Answers are copied too, and delivered once even if a handler
+            // replies twice or never holds on to the reply.
+            auto once = std::make_shared<bool>(false);
+            auto deliver = [self, once, reply](MethodResult result) {
+                if (*once)
+                    return;
+                *once = true;
+                if (result.kind == MethodResult::Kind::Value) {
+                    auto c = channelCopy(result.value);
+                    result = c ? MethodResult::success(*c)
+                               : MethodResult::error(QStringLiteral("invalid-result"),
+                                                     QStringLiteral("the answer is not plain data"));
+                }
+                if (!reply)
+                    return;
+                if (self)
+                    QMetaObject::invokeMethod(self, [reply, result] { reply(result); }, Qt::QueuedConnection);
+            };
+            if (!copied) {
+                deliver(MethodResult::error(QStringLiteral("invalid-argument"),
+                                            QStringLiteral("only texts, numbers, booleans, lists and maps "
+                                                           "cross a channel")));
+                return;
+            }
+            auto it = self->m_handlers.constFind(channel);
+            if (it == self->m_handlers.cend()) {
+                deliver(MethodResult::notImplemented());
+                return;
+            }
+            MethodCallHandler handler = it.value(); // the handler may replace itself while running
+            handler(MethodCall{method, *copied}, deliver);
+        },
+        Qt::QueuedConnection);
+}
+
+MethodChannel::MethodChannel(QString name, BinaryMessenger* messenger)
+    : m_name(std::move(name)), m_messenger(messenger) {}
+
+void MethodChannel::invokeMethod(const QString& method, const QVariant& arguments, MethodReply reply) const {
+    if (!m_messenger) {
+        if (reply)
+            reply(MethodResult::notImplemented());
+        return;
+    }
+    m_messenger->send(m_name, method, arguments, std::move(reply));
+}
+
+namespace {
+// Carries one reply into a coroutine through a signal.
+class ReplyWaiter : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void done();
+};
+} // namespace
+
+QCoro::Task<MethodResult> MethodChannel::invoke(const QString& method, const QVariant& arguments) const {
+    auto waiter = std::make_unique<ReplyWaiter>();
+    auto result = std::make_shared<std::optional<MethodResult>>();
+    QPointer<ReplyWaiter> guard(waiter.get());
+    invokeMethod(method, arguments, [result, guard](MethodResult r) {
+        *result = std::move(r);
+        if (guard)
+            Q_EMIT guard->done();
+    });
+    if (!result->has_value())
+        co_await qCoro(waiter.get(), &ReplyWaiter::done);
+    co_return std::move(**result);
+}
+
+void MethodChannel::setMethodCallHandler(MethodCallHandler handler) const {
+    if (m_messenger)
+        m_messenger->setHandler(m_name, std::move(handler));
+}
+
+} // namespace velmo::engine
+
+#include "method_channel.moc"

@@ -1,0 +1,98 @@
+#include "app/core/utils/web_url.h"
+#include "app/ui/velmo_app.h"
+#include "engine/plugins.h"
+#include "host/desktop_plugins.h"
+#include "host/main_window.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QTimer>
+#include <QUrl>
+#include <cstdio>
+
+using namespace velmo;
+
+namespace {
+
+std::optional<QSize> parseSize(const QString& text) {
+    const QStringList parts = text.toLower().split(QLatin1Char('x'));
+    bool okW = false, okH = false;
+    if (parts.size() != 2)
+        return std::nullopt;
+    const int w = parts[0].toInt(&okW), h = parts[1].toInt(&okH);
+    if (!okW || !okH || w < 200 || h < 200 || w > 8000 || h > 8000)
+        return std::nullopt;
+    return QSize(w, h);
+}
+
+// Renders the window once start-up has finished, writes a PNG and quits.
+void scheduleScreenshot(host::MainWindow& window, const QString& file) {
+    auto shoot = [&window, file](int exitCode) {
+        // Let the last layout and paint settle before grabbing.
+        QTimer::singleShot(150, &window, [&window, file, exitCode] {
+            const bool saved = window.grab().save(file, "PNG");
+            if (!saved)
+                std::fprintf(stderr, "velmo: could not write %s\n", qPrintable(file));
+            QCoreApplication::exit(saved ? exitCode : 1);
+        });
+    };
+    QObject::connect(window.app(), &VelmoApp::loaded, &window, [shoot] { shoot(0); });
+    QTimer::singleShot(30000, &window, [shoot] {
+        std::fprintf(stderr, "velmo: start-up did not finish within 30 s; writing what is shown\n");
+        shoot(2);
+    });
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication::setApplicationName(QStringLiteral("velmo"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Velmo"));
+    QApplication app(argc, argv);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Velmo · 青吟阁 — classical Chinese poetry reader"));
+    parser.addHelpOption();
+    QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                  QStringLiteral("Render the main window once loaded, save it as PNG and exit."),
+                                  QStringLiteral("file"));
+    QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size for --screenshot, e.g. 1440x919."),
+                            QStringLiteral("WxH"));
+    parser.addOption(screenshot);
+    parser.addOption(size);
+    parser.addPositionalArgument(QStringLiteral("address"),
+                                 QStringLiteral("Optional start address, e.g. https://host/app/en/jingyesi"));
+    parser.process(app);
+
+    for (const QString& arg : parser.positionalArguments()) {
+        const QUrl url(arg);
+        if (url.isValid() && !url.scheme().isEmpty()) {
+            WebUrl::setBaseAddress(url);
+            break;
+        }
+    }
+
+    host::RegisterGeneratedPlugins(engine::plugins());
+    host::MainWindow window;
+
+    if (parser.isSet(screenshot)) {
+        if (parser.isSet(size)) {
+            const auto s = parseSize(parser.value(size));
+            if (!s) {
+                std::fprintf(stderr, "velmo: --size wants WIDTHxHEIGHT, e.g. 1440x919\n");
+                return 64;
+            }
+            // A screenshot shows exactly the asked size, even below the window's usual minimum.
+            window.setMinimumSize(0, 0);
+            window.resize(*s);
+        }
+        scheduleScreenshot(window, parser.value(screenshot));
+    }
+    window.show();
+    window.app()->start();
+    const int rc = app.exec();
+    if (auto* prefs = engine::plugins().preferencesStore())
+        prefs->flush();
+    engine::plugins().clear();
+    return rc;
+}

@@ -1,0 +1,44 @@
+#include "engine/asset_bundle.h"
+#include "tests/support/temp_env.h"
+
+#include <QTest>
+
+using namespace velmo::engine;
+
+class TstAssetBundle : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void readsFromTheOverriddenRoot();
+    void refusesKeysOutsideTheRoot_data();
+    void refusesKeysOutsideTheRoot();
+};
+
+void TstAssetBundle::readsFromTheOverriddenRoot() {
+    velmo::test::TempEnv env;
+    const QString root = env.useOwnAssets();
+    env.writeAsset(QStringLiteral("data/x.json"), "[1]");
+    QCOMPARE(AssetBundle::root(), root);
+    const AssetData ok = QCoro::waitFor(AssetBundle::load(QStringLiteral("assets/data/x.json")));
+    QCOMPARE(ok.bytes.value_or(QByteArray()), QByteArray("[1]"));
+    const AssetData missing = QCoro::waitFor(AssetBundle::load(QStringLiteral("assets/data/none.json")));
+    QVERIFY(!missing.bytes);
+    QVERIFY(missing.path.endsWith(QStringLiteral("data/none.json")));
+    QVERIFY(!missing.error.isEmpty());
+}
+
+void TstAssetBundle::refusesKeysOutsideTheRoot_data() {
+    QTest::addColumn<QString>("key");
+    QTest::newRow("parent") << QStringLiteral("assets/../secret");
+    QTest::newRow("nested parent") << QStringLiteral("assets/data/../../x");
+    QTest::newRow("absolute") << QStringLiteral("/etc/passwd");
+    QTest::newRow("empty") << QString();
+}
+
+void TstAssetBundle::refusesKeysOutsideTheRoot() {
+    QFETCH(QString, key);
+    QVERIFY(AssetBundle::pathFor(key).isEmpty());
+    QVERIFY(!AssetBundle::loadSync(key).bytes);
+}
+
+QTEST_GUILESS_MAIN(TstAssetBundle)
+#include "tst_asset_bundle.moc"

@@ -1,0 +1,52 @@
+#include "host/window_geometry.h"
+
+#include <QTest>
+
+using namespace velmo::host;
+
+class TstWindowGeometry : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void frame_data();
+    void frame();
+    void names_data();
+    void names();
+};
+
+void TstWindowGeometry::frame_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("large screen") << QRect(0, 0, 1920, 1050) << QRect(240, 65, 1440, 919);
+    QTest::newRow("small screen") << QRect(0, 0, 1000, 800) << QRect(30, 24, 940, 752);
+    QTest::newRow("offset work area") << QRect(100, 30, 1000, 800) << QRect(130, 54, 940, 752);
+    QTest::newRow("no screen") << QRect() << QRect(80, 80, 1440, 919);
+}
+
+void TstWindowGeometry::frame() {
+    QFETCH(QRect, available);
+    const std::optional<QRect> screen = available.isNull() ? std::nullopt : std::optional(available);
+    QTEST(mainWindowFrame(screen), "expected");
+}
+
+void TstWindowGeometry::names_data() {
+    QTest::addColumn<QStringList>("languages");
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("traditional") << QStringList{"zh-Hant-TW"} << "設定…" << "青吟閣";
+    QTest::newRow("simplified") << QStringList{"zh-Hans-CN"} << "设置…" << "青吟阁";
+    QTest::newRow("portuguese") << QStringList{"pt-BR"} << "Settings…" << "Velmo · Poesia";
+    QTest::newRow("italian shares it") << QStringList{"it"} << "Settings…" << "Velmo · Poesia";
+    QTest::newRow("british english") << QStringList{"en-GB", "zh-CN"} << "Settings…" << "Velmo";
+    QTest::newRow("unlisted") << QStringList{"xx"} << "Settings…" << "Velmo";
+    QTest::newRow("none") << QStringList{} << "Settings…" << "Velmo";
+    QTest::newRow("german") << QStringList{"de-AT"} << "Einstellungen…" << "Velmo · Gedichtpavillon";
+}
+
+void TstWindowGeometry::names() {
+    QFETCH(QStringList, languages);
+    QTEST(localizedSettingsMenuTitle(languages), "settings");
+    QTEST(localizedAppName(languages), "name");
+}
+
+QTEST_GUILESS_MAIN(TstWindowGeometry)
+#include "tst_window_geometry.moc"

@@ -1,0 +1,100 @@
+#include "app/ui/home_shell.h"
+#include "app/ui/velmo_app.h"
+#include "tests/support/fakes.h"
+#include "tests/support/temp_env.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStackedLayout>
+#include <QTest>
+
+using namespace velmo;
+
+class TstHomeShell : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void showsSpinnerThenThePoem();
+    void narrowBelow900();
+    void failedStartShowsTheReason();
+    void savedLookIsApplied();
+};
+
+namespace {
+QWidget* visiblePage(HomeShell& shell) {
+    return static_cast<QStackedLayout*>(shell.layout())->currentWidget();
+}
+} // namespace
+
+void TstHomeShell::showsSpinnerThenThePoem() {
+    test::TempEnv env; // the bundled assets of the source tree
+    test::FakePlugins plugins;
+    HomeShell shell(VelmoSkin::ricePaper, VelmoAppearanceMode::system, {}, {});
+    shell.resize(1440, 900);
+    shell.show();
+    QCOMPARE(visiblePage(shell)->findChild<QWidget*>("loadingIndicator")->isVisible(), true);
+    QSignalSpy loaded(&shell, &HomeShell::loaded);
+    shell.start();
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(shell.currentLayout(), ShellLayout::desktop);
+    QCOMPARE(visiblePage(shell)->objectName(), QStringLiteral("desktopLayout"));
+    const auto poem = shell.state().currentPoem();
+    QVERIFY(poem);
+    auto* title = visiblePage(shell)->findChild<QLabel*>("poemTitle");
+    QCOMPARE(title->text(), poem->titleFor(shell.state()._activeLocale));
+    auto* lines = visiblePage(shell)->findChild<QLabel*>("poemLines");
+    QVERIFY(lines->text().contains(poem->linesFor(shell.state()._activeLocale).first()));
+}
+
+void TstHomeShell::narrowBelow900() {
+    test::TempEnv env;
+    test::FakePlugins plugins;
+    HomeShell shell(VelmoSkin::inkAsh, VelmoAppearanceMode::dark, {}, {});
+    shell.resize(900, 700);
+    shell.show();
+    QSignalSpy loaded(&shell, &HomeShell::loaded);
+    shell.start();
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(shell.currentLayout(), ShellLayout::desktop);
+    shell.resize(899, 700);
+    QCOMPARE(shell.currentLayout(), ShellLayout::narrow);
+    QCOMPARE(visiblePage(shell)->objectName(), QStringLiteral("narrowLayout"));
+}
+
+void TstHomeShell::failedStartShowsTheReason() {
+    test::TempEnv env;
+    test::FakePlugins plugins;
+    env.useOwnAssets();
+    env.writeAsset("data/poems_corpus.json", "not json");
+    HomeShell shell(VelmoSkin::ricePaper, VelmoAppearanceMode::system, {}, {});
+    shell.resize(1200, 800);
+    shell.show();
+    QSignalSpy loaded(&shell, &HomeShell::loaded);
+    shell.start();
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(visiblePage(shell)->objectName(), QStringLiteral("startupError"));
+    const QString text = visiblePage(shell)->findChild<QLabel*>("startupErrorText")->text();
+    QVERIFY2(text.contains("poems_corpus.json") && text.contains("invalid JSON"), qPrintable(text));
+}
+
+void TstHomeShell::savedLookIsApplied() {
+    test::TempEnv env;
+    test::FakePlugins plugins;
+    plugins.prefs->m_values.insert(prefkeys::skin, qint64(int(VelmoSkin::celadonScroll)));
+    plugins.prefs->m_values.insert(prefkeys::appearance, qint64(int(VelmoAppearanceMode::light)));
+    VelmoApp app;
+    QCOMPARE(app.shell().state().skin(), VelmoSkin::ricePaper); // the first frame uses the defaults
+    QSignalSpy loaded(&app, &VelmoApp::loaded);
+    app.start();
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(app.shell().state().skin(), VelmoSkin::celadonScroll);
+    // Platform turning dark does not matter under a light appearance …
+    plugins.platform->setBrightness(engine::Brightness::dark);
+    QCOMPARE(app.shell().state().skin(), VelmoSkin::celadonScroll);
+    // … but does under "system".
+    app.appState()._handleAppearanceChanged(VelmoAppearanceMode::system);
+    QCOMPARE(app.shell().state().skin(), VelmoSkin::inkAsh);
+    QCOMPARE(std::get<qint64>(plugins.prefs->m_values.value(prefkeys::appearance)), qint64(0));
+}
+
+QTEST_MAIN(TstHomeShell)
+#include "tst_home_shell.moc"
