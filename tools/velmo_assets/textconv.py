@@ -48,8 +48,9 @@ def load_overrides(path):
     """TSV: from-script, phrase, Taiwan form, Hong Kong form ('=' same as Taiwan), scope, note.
 
     from-script is 's' (phrase is Simplified, fixes s2tw/s2hk) or 't' (phrase is
-    Traditional, fixes t2s; its Simplified form goes in the Taiwan column and the
-    Hong Kong column is '=').
+    Traditional as the source writes it): the third column is its Simplified form,
+    the fourth the corrected Traditional form for both Taiwan and Hong Kong ('='
+    keeps the phrase).
     scope is '*' or a comma list of form names (诗经,楚辞) the entry is limited to.
     """
     entries = {"s": [], "t": []}
@@ -65,7 +66,8 @@ def load_overrides(path):
             note = cols[5] if len(cols) > 5 else ""
             if direction not in entries:
                 raise ValueError(f"{path}:{n}: direction must be s or t")
-            hk = tw if hk == "=" else hk
+            if hk == "=":
+                hk = tw if direction == "s" else phrase
             scopes = None if scope == "*" else frozenset(scope.split(","))
             entries[direction].append(Override(phrase, tw, hk, scopes, note))
     return entries
@@ -120,8 +122,7 @@ class Converter:
             if isinstance(seg, str):
                 parts.append(self._done[(config, seg)])
             elif direction == "t":
-                # A Traditional phrase keeps its own form; only the Simplified side is fixed.
-                parts.append(seg.tw if config == "t2s" else seg.source)
+                parts.append(seg.tw if config == "t2s" else seg.hk)
             elif config == "s2hk":
                 parts.append(seg.hk)
             else:
