@@ -95,7 +95,8 @@ private Q_SLOTS:
         QTest::newRow("an empty corpus") << QByteArray("[" + QByteArray(200, ' ') + "]") << 0;
         QTest::newRow("too short") << paddedCorpus(100) << -1;
         QTest::newRow("not a corpus") << QByteArray("{\"poems\": []}" + QByteArray(200, ' ')) << -1;
-        QTest::newRow("a poem of the wrong shape") << QByteArray(test::corpusOf(3)).replace("\"唐五代\"", "7") << -1;
+        QTest::newRow("a poem of the wrong shape")
+            << QByteArray(test::corpusOf(3)).replace("\"唐五代\"", "7") << -1;
         QByteArray truncated = test::corpusOf(3);
         truncated.chop(1);
         QTest::newRow("cut off") << truncated << -1;

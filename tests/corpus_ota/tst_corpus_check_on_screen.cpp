@@ -99,8 +99,10 @@ private Q_SLOTS:
     void silentStartUpCheckReplacesTheCorpus_data() {
         QTest::addColumn<QString>("system");
         QTest::addColumn<QString>("status");
-        QTest::newRow("en") << "en-US" << "✓ Synced latest cloud corpus (5 poems)";
-        QTest::newRow("zh") << "zh-CN" << "✓ 已同步最新云端诗词库（5 篇）";
+        QTest::newRow("en") << "en-US"
+                            << "✓ Synced latest cloud corpus (5 poems)";
+        QTest::newRow("zh") << "zh-CN"
+                            << "✓ 已同步最新云端诗词库（5 篇）";
     }
     void silentStartUpCheckReplacesTheCorpus() {
         QFETCH(QString, system);
@@ -114,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(f.state._poems.first().id, QStringLiteral("cloud0"));
         QCOMPARE(f.state._corpusVersion, QStringLiteral("v8"));
         QCOMPARE(f.state._corpusStatus, std::optional(status)); // set even by a silent check
-        QCOMPARE(f.indexBuilds, 2); // once at start-up, once for the new corpus
+        QCOMPARE(f.indexBuilds, 2);                             // once at start-up, once for the new corpus
         QVERIFY(QFile::exists(corpusCachePath()));
     }
 
@@ -143,8 +145,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("version");
         const TestResponse same = TestResponse::json(R"({"version": "v1", "count": 3})");
         // A manual check always downloads when the manifest answers; this one is short.
-        QTest::newRow("up to date, en") << "en-US" << same << "✓ Up to date (3 poems)" << "v1";
-        QTest::newRow("up to date, zh") << "zh-CN" << same << "✓ 当前已是最新诗词库（3 篇）" << "v1";
+        QTest::newRow("up to date, en") << "en-US" << same << "✓ Up to date (3 poems)"
+                                        << "v1";
+        QTest::newRow("up to date, zh") << "zh-CN" << same << "✓ 当前已是最新诗词库（3 篇）"
+                                        << "v1";
         QTest::newRow("503, en") << "en-US" << TestResponse::withStatus(503) << "Offline — using local corpus"
                                  << "bundled";
         QTest::newRow("503, zh") << "zh-CN" << TestResponse::withStatus(503) << "检查失败，当前使用本地词库"

@@ -48,7 +48,9 @@ struct Fixture {
     }
 };
 
-std::optional<engine::PrefValue> text(const char* s) { return engine::PrefValue(QString::fromUtf8(s)); }
+std::optional<engine::PrefValue> text(const char* s) {
+    return engine::PrefValue(QString::fromUtf8(s));
+}
 
 } // namespace
 
@@ -111,23 +113,24 @@ private Q_SLOTS:
         QTest::addColumn<bool>("force");
         QTest::addColumn<bool>("downloads");
         QTest::addColumn<QString>("version");
-        QTest::newRow("saved, same version and count") << "v1" << QByteArray(R"({"version": "v1", "count": 3})")
-                                                       << false << false << "v1";
-        QTest::newRow("saved, new version") << "v1" << QByteArray(R"({"version": "v2", "count": 3})") << false
-                                            << true << "v2";
+        QTest::newRow("saved, same version and count")
+            << "v1" << QByteArray(R"({"version": "v1", "count": 3})") << false << false << "v1";
+        QTest::newRow("saved, new version")
+            << "v1" << QByteArray(R"({"version": "v2", "count": 3})") << false << true << "v2";
         QTest::newRow("saved, same version, more poems")
             << "v1" << QByteArray(R"({"version": "v1", "count": 4})") << false << true << "v1";
         QTest::newRow("saved, manifest without version")
             << "v1" << QByteArray(R"({"count": 3})") << false << true << "ota";
-        QTest::newRow("forced while up to date") << "v1" << QByteArray(R"({"version": "v1", "count": 3})") << true
-                                                 << true << "v1";
-        QTest::newRow("forced on first start") << "" << QByteArray(R"({"version": "v1", "count": 3})") << true
-                                               << true << "v1";
+        QTest::newRow("forced while up to date")
+            << "v1" << QByteArray(R"({"version": "v1", "count": 3})") << true << true << "v1";
+        QTest::newRow("forced on first start")
+            << "" << QByteArray(R"({"version": "v1", "count": 3})") << true << true << "v1";
         QTest::newRow("count absent is the current count")
             << "" << QByteArray(R"({"version": "v1", "count": null})") << false << false << "v1";
         QTest::newRow("fraction of the count dropped")
             << "" << QByteArray(R"({"version": "v1", "count": 3.9})") << false << false << "v1";
-        QTest::newRow("nothing at all, counts agree") << "" << QByteArray("{}") << false << false << "bundled";
+        QTest::newRow("nothing at all, counts agree")
+            << "" << QByteArray("{}") << false << false << "bundled";
     }
     void decision() {
         QFETCH(QString, saved);
@@ -150,8 +153,10 @@ private Q_SLOTS:
     void manifestStatus_data() {
         QTest::addColumn<QString>("saved");
         QTest::addColumn<QString>("version");
-        QTest::newRow("nothing saved") << "" << "bundled";
-        QTest::newRow("a saved version") << "v1" << "v1";
+        QTest::newRow("nothing saved") << ""
+                                       << "bundled";
+        QTest::newRow("a saved version") << "v1"
+                                         << "v1";
     }
     void manifestStatus() {
         QFETCH(QString, saved);

@@ -34,7 +34,8 @@ private Q_SLOTS:
         QTest::newRow("204") << 204 << QByteArray() << std::optional<QString>();
         QTest::newRow("404") << 404 << QByteArray("{\"error\":\"no\"}") << std::optional<QString>();
         QTest::newRow("500") << 500 << QByteArray("oops") << std::optional<QString>();
-        QTest::newRow("malformed UTF-8") << 200 << QByteArray("{\"t\":\"\xE6\x98\"}") << std::optional<QString>();
+        QTest::newRow("malformed UTF-8")
+            << 200 << QByteArray("{\"t\":\"\xE6\x98\"}") << std::optional<QString>();
         QTest::newRow("overlong UTF-8") << 200 << QByteArray("\xC0\xAF") << std::optional<QString>();
     }
     void answers() {
@@ -73,7 +74,8 @@ private Q_SLOTS:
         quickDrip.dripIntervalMs = 5;
         QTest::newRow("response begins too late") << late << FetchLimits{5s, 300ms, 20s} << false;
         // The connect limit covers only the way to the server: a slow answer is the first-byte limit's.
-        QTest::newRow("slow answer within the first-byte limit") << late << FetchLimits{300ms, 10s, 20s} << true;
+        QTest::newRow("slow answer within the first-byte limit")
+            << late << FetchLimits{300ms, 10s, 20s} << true;
         QTest::newRow("body drips past the overall limit") << drip << FetchLimits{5s, 5s, 700ms} << false;
         QTest::newRow("drip that ends in time") << quickDrip << FetchLimits{5s, 5s, 20s} << true;
     }
@@ -94,8 +96,8 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<int>>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("200") << TestResponse::json("[1,2]") << std::optional<int>(200) << QByteArray("[1,2]");
-        QTest::newRow("503 keeps its status") << TestResponse::withStatus(503, "busy") << std::optional<int>(503)
-                                              << QByteArray("busy");
+        QTest::newRow("503 keeps its status")
+            << TestResponse::withStatus(503, "busy") << std::optional<int>(503) << QByteArray("busy");
         TestResponse hangUp;
         hangUp.hangUp = true;
         QTest::newRow("hang-up is no answer") << hangUp << std::optional<int>() << QByteArray();

@@ -14,14 +14,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("translation");
         QTest::addColumn<bool>("hasExternal");
-        QTest::newRow("strings") << QByteArray(R"({"title": "静夜思", "translation": "T", "hasExternal": true})")
-                                 << "静夜思" << "T" << true;
-        QTest::newRow("absent and null") << QByteArray(R"({"title": null})") << "" << "" << false;
+        QTest::newRow("strings") << QByteArray(
+                                        R"({"title": "静夜思", "translation": "T", "hasExternal": true})")
+                                 << "静夜思"
+                                 << "T" << true;
+        QTest::newRow("absent and null") << QByteArray(R"({"title": null})") << ""
+                                         << "" << false;
         QTest::newRow("numbers and booleans as text")
-            << QByteArray(R"({"title": 42, "translation": false, "hasExternal": 1})") << "42" << "false" << false;
-        QTest::newRow("fraction as text") << QByteArray(R"({"title": 1.5, "hasExternal": "true"})") << "1.5" << ""
-                                          << false;
-        QTest::newRow("array as JSON text") << QByteArray(R"({"title": ["a", 1]})") << R"(["a",1])" << "" << false;
+            << QByteArray(R"({"title": 42, "translation": false, "hasExternal": 1})") << "42"
+            << "false" << false;
+        QTest::newRow("fraction as text") << QByteArray(R"({"title": 1.5, "hasExternal": "true"})") << "1.5"
+                                          << "" << false;
+        QTest::newRow("array as JSON text") << QByteArray(R"({"title": ["a", 1]})") << R"(["a",1])"
+                                            << "" << false;
     }
     void readsEveryKey() {
         QFETCH(QByteArray, json);
@@ -46,9 +51,10 @@ private Q_SLOTS:
         r.appreciation = "a";
         r.notes = "n\n1";
         r.hasExternal = true;
-        const QByteArray expected = "{\"title\":\"静夜思\",\"author\":\"李白\",\"theme\":\"t\",\"emotion\":\"e\","
-                                    "\"translation\":\"Moon \\\"light\\\"\",\"appreciation\":\"a\","
-                                    "\"notes\":\"n\\n1\",\"hasExternal\":true}";
+        const QByteArray expected =
+            "{\"title\":\"静夜思\",\"author\":\"李白\",\"theme\":\"t\",\"emotion\":\"e\","
+            "\"translation\":\"Moon \\\"light\\\"\",\"appreciation\":\"a\","
+            "\"notes\":\"n\\n1\",\"hasExternal\":true}";
         QCOMPARE(r.toJsonText(), expected);
         QCOMPARE(PoemNotesResult::fromJson(QJsonDocument::fromJson(r.toJsonText()).object()), r);
     }
@@ -57,15 +63,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("notes");
         QTest::addColumn<QString>("appreciation");
-        QTest::newRow("zh-CN") << "zh-CN" << "字词注释" << "深度赏析";
-        QTest::newRow("zh-TW") << "zh-TW" << "字詞注釋" << "深度賞析";
-        QTest::newRow("zh-HK") << "zh-HK" << "字詞註釋" << "深度賞析";
-        QTest::newRow("ja") << "ja" << "語釈・注釈" << "鑑賞・解説";
-        QTest::newRow("fa") << "fa" << "یادداشتها" << "نقد و تحلیل ادبی";
-        QTest::newRow("cs, last row") << "cs" << "Poznámky a slovníček" << "Literární rozbor";
-        QTest::newRow("unknown") << "xx" << "Annotations & Notes" << "Literary Appreciation";
-        QTest::newRow("case matters") << "ZH-CN" << "Annotations & Notes" << "Literary Appreciation";
-        QTest::newRow("empty") << "" << "Annotations & Notes" << "Literary Appreciation";
+        QTest::newRow("zh-CN") << "zh-CN"
+                               << "字词注释"
+                               << "深度赏析";
+        QTest::newRow("zh-TW") << "zh-TW"
+                               << "字詞注釋"
+                               << "深度賞析";
+        QTest::newRow("zh-HK") << "zh-HK"
+                               << "字詞註釋"
+                               << "深度賞析";
+        QTest::newRow("ja") << "ja"
+                            << "語釈・注釈"
+                            << "鑑賞・解説";
+        QTest::newRow("fa") << "fa"
+                            << "یادداشتها"
+                            << "نقد و تحلیل ادبی";
+        QTest::newRow("cs, last row") << "cs"
+                                      << "Poznámky a slovníček"
+                                      << "Literární rozbor";
+        QTest::newRow("unknown") << "xx"
+                                 << "Annotations & Notes"
+                                 << "Literary Appreciation";
+        QTest::newRow("case matters") << "ZH-CN"
+                                      << "Annotations & Notes"
+                                      << "Literary Appreciation";
+        QTest::newRow("empty") << ""
+                               << "Annotations & Notes"
+                               << "Literary Appreciation";
     }
     void sectionTitles() {
         QFETCH(QString, code);
@@ -84,7 +108,8 @@ private Q_SLOTS:
         for (const QString& code : codes) {
             QVERIFY2(PoemNotesService::notesTitleFor(code) != PoemNotesService::notesTitleFor("en"),
                      qPrintable(code));
-            seen.insert(PoemNotesService::notesTitleFor(code) + "|" + PoemNotesService::appreciationTitleFor(code));
+            seen.insert(PoemNotesService::notesTitleFor(code) + "|" +
+                        PoemNotesService::appreciationTitleFor(code));
         }
         QCOMPARE(seen.size(), codes.size());
     }

@@ -16,7 +16,8 @@ using test::TestResponse;
 
 namespace {
 
-const QByteArray kFullNotes = R"({"title": "静夜思", "author": "Li Bai", "theme": "homesick", "emotion": "calm",
+const QByteArray kFullNotes =
+    R"({"title": "静夜思", "author": "Li Bai", "theme": "homesick", "emotion": "calm",
   "translation": "Moonlight before my bed", "appreciation": "A quiet night.", "notes": "床: bed", "hasExternal": true})";
 const QString kPath = QStringLiteral("/api/poem-notes");
 const QString kStoreKey = QStringLiteral("velmo_notes_v2_jingyesi|en");

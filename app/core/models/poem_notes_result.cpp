@@ -12,9 +12,9 @@ namespace {
 
 // The key order of the stored form; readers elsewhere may rely on it.
 const std::array<QString, 8> kKeys = {
-    QStringLiteral("title"),       QStringLiteral("author"),       QStringLiteral("theme"),
-    QStringLiteral("emotion"),     QStringLiteral("translation"),  QStringLiteral("appreciation"),
-    QStringLiteral("notes"),       QStringLiteral("hasExternal"),
+    QStringLiteral("title"),   QStringLiteral("author"),      QStringLiteral("theme"),
+    QStringLiteral("emotion"), QStringLiteral("translation"), QStringLiteral("appreciation"),
+    QStringLiteral("notes"),   QStringLiteral("hasExternal"),
 };
 
 // A value's own text: strings as they are, numbers and booleans as written in

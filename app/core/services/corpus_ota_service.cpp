@@ -66,9 +66,29 @@ Manifest readManifest(const QByteArray& body, qint64 currentCount) {
     return m;
 }
 
-QString savedOrBundled(const QString& saved) { return saved.isEmpty() ? kBundled : saved; }
+QString savedOrBundled(const QString& saved) {
+    return saved.isEmpty() ? kBundled : saved;
+}
+
+// Giving back the pages of a large text takes the kernel a frame's time or
+// more, so the last reference to a corpus text is dropped on a worker.
+CorpusParseResult parseOnWorker(QByteArray utf8) {
+    CorpusParseResult result = parseCorpus(utf8);
+    utf8 = QByteArray();
+    return result;
+}
+
+void releaseTextOnWorker(QByteArray utf8) {
+    if (utf8.size() >= (1 << 20))
+        (void)QtConcurrent::run([text = std::move(utf8)]() mutable { text = QByteArray(); });
+}
 
 } // namespace
+
+void CorpusOtaService::releaseOnWorker(QList<Poem> poems) {
+    if (poems.size() >= 1000)
+        (void)QtConcurrent::run([list = std::move(poems)]() mutable { list = QList<Poem>(); });
+}
 
 QString CorpusOtaService::getSavedVersion() {
     const std::optional<QString> saved = LocalPrefs::getString(prefkeys::corpusOtaVersion);
@@ -81,11 +101,11 @@ void CorpusOtaService::setTimeouts(std::chrono::milliseconds manifest, std::chro
 }
 
 QCoro::Task<std::optional<QList<Poem>>> CorpusOtaService::loadCachedPoems() {
-    const std::optional<QByteArray> text = co_await readCachedCorpusJson();
+    std::optional<QByteArray> text = co_await readCachedCorpusJson();
     if (!text)
         co_return std::nullopt;
-    const CorpusParseResult parsed = co_await QtConcurrent::run(parseCorpus, *text);
-    co_return parsed.poems;
+    CorpusParseResult parsed = co_await QtConcurrent::run(parseOnWorker, std::move(*text));
+    co_return std::move(parsed.poems);
 }
 
 QCoro::Task<CorpusOtaResult> CorpusOtaService::checkAndUpdate(qsizetype currentCount, bool force) {
@@ -114,8 +134,8 @@ QCoro::Task<CorpusOtaResult> CorpusOtaService::checkAndUpdate(qsizetype currentC
     }
 
     if (force || !saved.isEmpty() || !sameCount) {
-        HttpGetResult corpusReply =
-            co_await httpGet(ServiceSettings::urlFor(QStringLiteral("/api/corpus/poems.json")), g_corpusTimeout);
+        HttpGetResult corpusReply = co_await httpGet(
+            ServiceSettings::urlFor(QStringLiteral("/api/corpus/poems.json")), g_corpusTimeout);
         if (!corpusReply.status)
             co_return failed(corpusReply.error);
         if (*corpusReply.status != 200 || corpusReply.body.size() < kMinCorpusBytes) {
@@ -124,7 +144,7 @@ QCoro::Task<CorpusOtaResult> CorpusOtaService::checkAndUpdate(qsizetype currentC
             r.error = QStringLiteral("Download HTTP %1").arg(*corpusReply.status);
             co_return r;
         }
-        const QByteArray body = std::move(corpusReply.body);
+        QByteArray body = std::move(corpusReply.body);
         CorpusParseResult parsed = co_await QtConcurrent::run(parseCorpus, body);
         if (!parsed.poems)
             co_return failed(parsed.error);
@@ -134,6 +154,7 @@ QCoro::Task<CorpusOtaResult> CorpusOtaService::checkAndUpdate(qsizetype currentC
             co_return r;
         }
         co_await writeCachedCorpusJson(body);
+        releaseTextOnWorker(std::move(body));
         if (!version.isEmpty())
             LocalPrefs::setString(prefkeys::corpusOtaVersion, version);
         CorpusOtaResult r;

@@ -29,6 +29,10 @@ public:
     // The version of the cached corpus, or "bundled".
     static QString getSavedVersion();
 
+    // Lets go of a corpus on a worker thread: freeing a large one takes the
+    // UI thread many frames. Call it with the last reference, e.g. a replaced corpus.
+    static void releaseOnWorker(QList<Poem> poems);
+
     // The longest the manifest (8 s) and the corpus (30 s) may take; tests shorten them.
     static void setTimeouts(std::chrono::milliseconds manifest, std::chrono::milliseconds corpus);
 

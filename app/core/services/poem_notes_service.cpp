@@ -83,9 +83,13 @@ PoemNotesService& PoemNotesService::instance() {
     return *shared;
 }
 
-QString PoemNotesService::notesTitleFor(const QString& code) { return titlesFor(code).first; }
+QString PoemNotesService::notesTitleFor(const QString& code) {
+    return titlesFor(code).first;
+}
 
-QString PoemNotesService::appreciationTitleFor(const QString& code) { return titlesFor(code).second; }
+QString PoemNotesService::appreciationTitleFor(const QString& code) {
+    return titlesFor(code).second;
+}
 
 QString PoemNotesService::requestKey(const QString& slug, const QString& code) {
     return slug + QLatin1Char('|') + code;
@@ -96,7 +100,8 @@ QString PoemNotesService::notesUrl(const QString& slug, const QString& code) {
                                    {{QStringLiteral("slug"), slug}, {QStringLiteral("lang"), code}});
 }
 
-std::optional<PoemNotesResult> PoemNotesService::getCachedSync(const QString& slug, const QString& code) const {
+std::optional<PoemNotesResult> PoemNotesService::getCachedSync(const QString& slug,
+                                                               const QString& code) const {
     const auto it = _memCache.constFind(requestKey(slug, code));
     if (it == _memCache.cend())
         return std::nullopt;
@@ -129,7 +134,8 @@ QCoro::Task<> PoemNotesService::runFetch(QString key, QString slug, QString code
     pending->set(std::move(result));
 }
 
-QCoro::Task<std::optional<PoemNotesResult>> PoemNotesService::_doFetch(QString key, QString slug, QString code) {
+QCoro::Task<std::optional<PoemNotesResult>> PoemNotesService::_doFetch(QString key, QString slug,
+                                                                       QString code) {
     const QString storeKey = prefkeys::notesPrefix + key;
 
     // 1. Notes kept from an earlier run.

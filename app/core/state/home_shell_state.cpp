@@ -296,8 +296,9 @@ QCoro::Task<> HomeShellState::_checkCorpusOta(bool silent) {
     const bool zh = _activeLocale.code.startsWith(QLatin1String("zh"));
     _corpusChecking = false;
     _corpusVersion = result.version;
+    QList<Poem> replaced;
     if (result.updated && result.poems && !result.poems->isEmpty()) {
-        _poems = *result.poems;
+        replaced = std::exchange(_poems, *result.poems);
         if (hooks.buildSearchIndex)
             hooks.buildSearchIndex(*this);
         const QString n = QString::number(_poems.size());
@@ -313,6 +314,7 @@ QCoro::Task<> HomeShellState::_checkCorpusOta(bool silent) {
                                : QStringLiteral("Offline — using local corpus");
     }
     Q_EMIT changed();
+    CorpusOtaService::releaseOnWorker(std::move(replaced));
 }
 
 } // namespace velmo

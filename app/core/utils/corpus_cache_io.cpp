@@ -15,7 +15,9 @@ namespace {
 // About a millisecond of disk work per slice on a desktop machine.
 constexpr qint64 kSlice = 1 << 20;
 
-QCoro::Task<> yieldToEventLoop() { co_await QCoro::sleepFor(std::chrono::milliseconds(0)); }
+QCoro::Task<> yieldToEventLoop() {
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+}
 
 } // namespace
 

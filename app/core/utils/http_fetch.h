@@ -12,9 +12,9 @@ namespace velmo {
 // server that drips its body forever would hold the fetch (and every caller
 // waiting on it) for the rest of the run.
 struct FetchLimits {
-    std::chrono::milliseconds connect{8000};   // until the request is on the wire
+    std::chrono::milliseconds connect{8000};    // until the request is on the wire
     std::chrono::milliseconds firstByte{12000}; // from then until the response begins
-    std::chrono::milliseconds overall{30000};  // the whole fetch, body included
+    std::chrono::milliseconds overall{30000};   // the whole fetch, body included
 };
 
 // The body of a GET answered with status 200, decoded as strict UTF-8; nothing

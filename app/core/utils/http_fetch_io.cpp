@@ -86,6 +86,9 @@ QCoro::Task<std::optional<QString>> fetchTextUrlImpl(QString url, FetchLimits li
 QCoro::Task<HttpGetResult> httpGetImpl(QString url, std::chrono::milliseconds limit) {
     QPointer<QNetworkReply> reply = network()->get(QNetworkRequest{QUrl(url)});
     const ReplyOwner owner = own(reply.data());
+    // Without a bound the network thread hands over a fast download faster than
+    // the UI thread takes it, and the backlog is then worked off in one long turn.
+    reply->setReadBufferSize(1 << 20);
 
     // The body is taken as it arrives: copying a large corpus out of the
     // reply's buffer in one go at the end would stall the UI thread.
@@ -127,8 +130,9 @@ QCoro::Task<HttpGetResult> httpGetImpl(QString url, std::chrono::milliseconds li
     body += reply->readAll();
     // A transfer that broke off after the status line is no answer either.
     const int err = reply->error();
-    const bool statusError = (err >= QNetworkReply::ContentAccessDenied && err <= QNetworkReply::UnknownContentError)
-                             || (err >= QNetworkReply::InternalServerError && err <= QNetworkReply::UnknownServerError);
+    const bool statusError =
+        (err >= QNetworkReply::ContentAccessDenied && err <= QNetworkReply::UnknownContentError) ||
+        (err >= QNetworkReply::InternalServerError && err <= QNetworkReply::UnknownServerError);
     if (err != QNetworkReply::NoError && !statusError) {
         result.status.reset();
         result.error = reply->errorString();
