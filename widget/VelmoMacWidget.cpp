@@ -481,8 +481,9 @@ public:
     // Sizes are in logical pixels; the font's point size is whatever gives that on the device.
     QFont font(qreal px, QFont::Weight weight) const {
         QFont f;
-        f.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
-                       QStringLiteral("sans-serif")});
+        // A Latin face first keeps spaces and " · " narrow; Han text falls through to the CJK face.
+        f.setFamilies({QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans CJK SC"),
+                       QStringLiteral("Source Han Sans SC"), QStringLiteral("sans-serif")});
         f.setPointSizeF(px * 72.0 / m_dpi);
         f.setWeight(weight);
         return f;

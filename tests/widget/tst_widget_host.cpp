@@ -1,4 +1,5 @@
 #include "tests/widget/widget_test_util.h"
+#include "widget/desktop_color_scheme.h"
 #include "widget/widget_host.h"
 
 #include <QApplication>
@@ -57,6 +58,8 @@ private Q_SLOTS:
     void dragDoesNotOpenLink();
     void followsPaletteScheme();
     void fixedScheme();
+    void portalPreference_data();
+    void portalPreference();
     void snapshotsWritten();
     void programWritesSnapshots_data();
     void programWritesSnapshots();
@@ -253,6 +256,22 @@ void TstWidgetHost::fixedScheme() {
     QCOMPARE(host.colorScheme(), MacColorScheme::dark);
     QCOMPARE(backgroundPixel(host), darkFallback());
     QApplication::setPalette(original);
+}
+
+void TstWidgetHost::portalPreference_data() {
+    QTest::addColumn<uint>("value");
+    QTest::addColumn<int>("scheme"); // -1: states nothing, the palette decides
+    QTest::newRow("no preference") << 0u << -1;
+    QTest::newRow("prefers dark") << 1u << int(MacColorScheme::dark);
+    QTest::newRow("prefers light") << 2u << int(MacColorScheme::light);
+    QTest::newRow("unknown value") << 7u << -1;
+}
+
+void TstWidgetHost::portalPreference() {
+    QFETCH(uint, value);
+    QFETCH(int, scheme);
+    const auto got = DesktopColorScheme::fromPortalValue(value);
+    QCOMPARE(got ? int(*got) : -1, scheme);
 }
 
 void TstWidgetHost::snapshotsWritten() {
