@@ -132,9 +132,13 @@ std::optional<MacWidgetPayload> MacWidgetPayload::decode(const QByteArray& json)
 
 // ---- Sources ---------------------------------------------------------------------------------
 
-QString macWidgetStoreSuite() { return QStringLiteral("K7QX2M4RBN.group.inc.norvex.velmo"); }
+QString macWidgetStoreSuite() {
+    return QStringLiteral("K7QX2M4RBN.group.inc.norvex.velmo");
+}
 
-QString macWidgetPayloadKey() { return QStringLiteral("velmo_daily_widget_payload"); }
+QString macWidgetPayloadKey() {
+    return QStringLiteral("velmo_daily_widget_payload");
+}
 
 QString macWidgetStoreFile() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') +
@@ -189,7 +193,9 @@ std::optional<QList<MacPoemPoolItem>> readResourcePool(const MacWidgetSources& s
     return std::nullopt;
 }
 
-QDate localDate(const QDateTime& moment) { return moment.toLocalTime().date(); }
+QDate localDate(const QDateTime& moment) {
+    return moment.toLocalTime().date();
+}
 
 std::optional<MacPoemPoolItem> resourceItemFor(const QDateTime& date,
                                                const std::optional<QList<MacPoemPoolItem>>& pool) {
@@ -215,7 +221,9 @@ LoadedSources loadSources(const MacWidgetSources& sources) {
     return loaded;
 }
 
-bool hasLines(const std::optional<QStringList>& lines) { return lines && !lines->isEmpty(); }
+bool hasLines(const std::optional<QStringList>& lines) {
+    return lines && !lines->isEmpty();
+}
 
 MacDailyPoemEntry entryFor(const QDateTime& date, const LoadedSources& loaded) {
     const MacPoemPoolItem builtIn = macBuiltInPoem();
@@ -247,7 +255,8 @@ MacDailyPoemEntry entryFor(const QDateTime& date, const LoadedSources& loaded) {
         }
     }
     const MacPoemPoolItem& d = item ? *item : noItem;
-    auto pick = [](const std::optional<QString>& ofDay, const std::optional<QString>& ofTop, const QString& fb) {
+    auto pick = [](const std::optional<QString>& ofDay, const std::optional<QString>& ofTop,
+                   const QString& fb) {
         return ofDay ? *ofDay : ofTop ? *ofTop : fb;
     };
     e.slug = pick(d.slug, p.slug, e.slug);
@@ -276,12 +285,14 @@ MacPoemPoolItem macBuiltInPoem() {
     p.title = QStringLiteral("静夜思");
     p.author = QStringLiteral("李白");
     p.dynasty = QStringLiteral("唐");
-    p.lines = QStringList{QStringLiteral("床前明月光，疑是地上霜。"), QStringLiteral("举头望明月，低头思故乡。")};
+    p.lines =
+        QStringList{QStringLiteral("床前明月光，疑是地上霜。"), QStringLiteral("举头望明月，低头思故乡。")};
     p.translation = QStringLiteral("明亮的月光洒在床前的窗户纸上，好像地上泛起了一层白霜。");
     return p;
 }
 
-std::optional<MacPoemPoolItem> loadMacBundledDailyPoem(const QDateTime& date, const MacWidgetSources& sources) {
+std::optional<MacPoemPoolItem> loadMacBundledDailyPoem(const QDateTime& date,
+                                                       const MacWidgetSources& sources) {
     return resourceItemFor(date, readResourcePool(sources));
 }
 
@@ -294,15 +305,20 @@ MacDailyPoemEntry loadMacDailyEntry(const QDateTime& date, const MacWidgetSource
 VelmoMacTimelineProvider::VelmoMacTimelineProvider(Clock now, std::optional<MacWidgetSources> sources)
     : m_now(std::move(now)), m_sources(std::move(sources)) {}
 
-QDateTime VelmoMacTimelineProvider::now() const { return m_now ? m_now() : QDateTime::currentDateTime(); }
+QDateTime VelmoMacTimelineProvider::now() const {
+    return m_now ? m_now() : QDateTime::currentDateTime();
+}
 
 MacWidgetSources VelmoMacTimelineProvider::sources() const {
     return m_sources ? *m_sources : MacWidgetSources::system();
 }
 
-MacDailyPoemEntry VelmoMacTimelineProvider::placeholder() const { return loadMacDailyEntry(now(), sources()); }
+MacDailyPoemEntry VelmoMacTimelineProvider::placeholder() const {
+    return loadMacDailyEntry(now(), sources());
+}
 
-void VelmoMacTimelineProvider::getSnapshot(const std::function<void(const MacDailyPoemEntry&)>& completion) const {
+void VelmoMacTimelineProvider::getSnapshot(
+    const std::function<void(const MacDailyPoemEntry&)>& completion) const {
     completion(placeholder());
 }
 
@@ -360,9 +376,13 @@ std::optional<MacWidgetFamily> macWidgetFamilyFromName(const QString& name) {
     return std::nullopt;
 }
 
-QString VelmoMacDailyWidget::kind() { return QStringLiteral("VelmoMacDailyWidget"); }
+QString VelmoMacDailyWidget::kind() {
+    return QStringLiteral("VelmoMacDailyWidget");
+}
 
-QString VelmoMacDailyWidget::displayName() { return QStringLiteral("每日一诗 · 青吟阁"); }
+QString VelmoMacDailyWidget::displayName() {
+    return QStringLiteral("每日一诗 · 青吟阁");
+}
 
 QString VelmoMacDailyWidget::description() {
     return QStringLiteral("每日品读一首经典古诗词，自动跟随 App 皮肤配色，离线可用。");
@@ -428,8 +448,8 @@ MacWidgetTextSizes macWidgetTextSizes(MacWidgetFamily family) {
 
 MacWidgetLayoutMetrics macWidgetLayoutMetrics(MacWidgetFamily family) {
     const bool large = family == MacWidgetFamily::large;
-    return {large ? 8.0 : 5.0, family == MacWidgetFamily::small ? 12.0 : 16.0, large ? 5.0 : 3.0, large ? 4 : 2,
-            large};
+    return {large ? 8.0 : 5.0, family == MacWidgetFamily::small ? 12.0 : 16.0, large ? 5.0 : 3.0,
+            large ? 4 : 2, large};
 }
 
 // ---- The view ---------------------------------------------------------------------------------------------
@@ -445,7 +465,9 @@ MacWidgetColors VelmoMacWidgetEntryView::colors() const {
             macColorFromHex(m_entry.accentHex, fb.accent)};
 }
 
-QString VelmoMacWidgetEntryView::headerLeftText() const { return m_entry.appName + QStringLiteral(" · 每日一诗"); }
+QString VelmoMacWidgetEntryView::headerLeftText() const {
+    return m_entry.appName + QStringLiteral(" · 每日一诗");
+}
 
 QString VelmoMacWidgetEntryView::headerRightText() const {
     return QStringLiteral("〔") + m_entry.dynasty + QStringLiteral("〕") + m_entry.author;
@@ -494,7 +516,8 @@ public:
     }
 
     // One line that shrinks down to `minScale` before it is cut with an ellipsis.
-    MacWidgetText fitted(const QString& text, qreal px, QFont::Weight weight, qreal minScale, qreal width) const {
+    MacWidgetText fitted(const QString& text, qreal px, QFont::Weight weight, qreal minScale,
+                         qreal width) const {
         MacWidgetText t;
         t.scale = 1;
         t.font = font(px, weight);

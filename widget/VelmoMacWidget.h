@@ -83,23 +83,23 @@ struct MacWidgetPayload {
 // Where the extension looks for its two sources. `system()` is what the
 // program uses; tests point both elsewhere.
 struct MacWidgetSources {
-    QString storeFile;          // the shared group store, one flat JSON object
-    QStringList resourceFiles;  // candidates for widget_poems.json; the first that exists is used
+    QString storeFile;         // the shared group store, one flat JSON object
+    QStringList resourceFiles; // candidates for widget_poems.json; the first that exists is used
 
     static MacWidgetSources system();
 };
 
-QString macWidgetStoreSuite();  // K7QX2M4RBN.group.inc.norvex.velmo
-QString macWidgetPayloadKey();  // velmo_daily_widget_payload
-QString macWidgetStoreFile();   // $XDG_DATA_HOME/<suite>/store.json
+QString macWidgetStoreSuite(); // K7QX2M4RBN.group.inc.norvex.velmo
+QString macWidgetPayloadKey(); // velmo_daily_widget_payload
+QString macWidgetStoreFile();  // $XDG_DATA_HOME/<suite>/store.json
 
 // The payload text under the payload key, or nothing when the store is absent,
 // unreadable or holds no text there.
 std::optional<QByteArray> readMacWidgetPayloadText(const QString& storeFile);
 
 // The resource pool's poem for a date (by day of the year), or nothing.
-std::optional<MacPoemPoolItem> loadMacBundledDailyPoem(const QDateTime& date,
-                                                       const MacWidgetSources& sources = MacWidgetSources::system());
+std::optional<MacPoemPoolItem>
+loadMacBundledDailyPoem(const QDateTime& date, const MacWidgetSources& sources = MacWidgetSources::system());
 
 // Always an entry: payload pool day, then payload, then resource pool, then the built-in poem.
 MacDailyPoemEntry loadMacDailyEntry(const QDateTime& date,
@@ -192,7 +192,7 @@ MacWidgetLayoutMetrics macWidgetLayoutMetrics(MacWidgetFamily family);
 
 // One drawn piece of the body, in widget coordinates.
 struct MacWidgetText {
-    QString text;   // as drawn: elided when it did not fit
+    QString text; // as drawn: elided when it did not fit
     QRectF rect;
     QFont font;
     QColor color;
@@ -201,7 +201,7 @@ struct MacWidgetText {
 };
 
 struct MacWidgetBody {
-    QRectF outline;        // the accent outline's rectangle
+    QRectF outline; // the accent outline's rectangle
     MacWidgetText headerLeft;
     MacWidgetText headerRight;
     MacWidgetText title;

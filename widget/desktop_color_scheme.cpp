@@ -94,7 +94,8 @@ void DesktopColorScheme::askPortal() {
     });
 }
 
-void DesktopColorScheme::onPortalSettingChanged(const QString& ns, const QString& key, const QDBusVariant& value) {
+void DesktopColorScheme::onPortalSettingChanged(const QString& ns, const QString& key,
+                                                const QDBusVariant& value) {
     if (ns != kAppearance || key != kColorScheme)
         return;
     const auto v = portalUint(value.variant());

@@ -22,8 +22,8 @@ void preferOffscreenForSnapshots(int argc, char** argv) {
     bool snapshot = false;
     for (int i = 1; i < argc; ++i)
         snapshot = snapshot || std::strcmp(argv[i], "--snapshot") == 0;
-    if (snapshot && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    if (snapshot && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 

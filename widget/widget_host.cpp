@@ -36,7 +36,8 @@ void paintHostedWidget(QPainter& painter, const VelmoMacWidgetEntryView& view) {
     painter.restore();
 }
 
-QImage renderMacWidget(const MacDailyPoemEntry& entry, MacWidgetFamily family, MacColorScheme scheme, qreal scale) {
+QImage renderMacWidget(const MacDailyPoemEntry& entry, MacWidgetFamily family, MacColorScheme scheme,
+                       qreal scale) {
     const QSize size = macWidgetSize(family);
     QImage image(QSize(qRound(size.width() * scale), qRound(size.height() * scale)),
                  QImage::Format_ARGB32_Premultiplied);
@@ -92,7 +93,8 @@ WidgetHostWindow::WidgetHostWindow(WidgetHostOptions options, QWidget* parent)
     // The host replaces store.json rather than editing it, which a watch on the
     // file itself would lose; the directory sees every replace.
     m_watcher = new QFileSystemWatcher(this);
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &WidgetHostWindow::onStoreDirectoryChanged);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this,
+            &WidgetHostWindow::onStoreDirectoryChanged);
     updateWatches();
 
     reloadTimeline();
@@ -106,9 +108,13 @@ MacColorScheme WidgetHostWindow::colorScheme() const {
     return m_desktopScheme ? m_desktopScheme->scheme() : MacColorScheme::light;
 }
 
-QStringList WidgetHostWindow::watchedDirectories() const { return m_watcher->directories(); }
+QStringList WidgetHostWindow::watchedDirectories() const {
+    return m_watcher->directories();
+}
 
-QDateTime WidgetHostWindow::now() const { return m_provider.now(); }
+QDateTime WidgetHostWindow::now() const {
+    return m_provider.now();
+}
 
 void WidgetHostWindow::reloadTimeline() {
     m_provider.getTimeline([this](const MacTimeline& t) { m_timeline = t; });
@@ -139,8 +145,9 @@ void WidgetHostWindow::showCurrent() {
     if (*shown == m_current)
         return;
     m_current = *shown;
-    setCursor(VelmoMacWidgetEntryView(m_current, m_options.family, colorScheme()).link() ? Qt::PointingHandCursor
-                                                                                          : Qt::ArrowCursor);
+    setCursor(VelmoMacWidgetEntryView(m_current, m_options.family, colorScheme()).link()
+                  ? Qt::PointingHandCursor
+                  : Qt::ArrowCursor);
     update();
     Q_EMIT entryShown(m_current);
 }

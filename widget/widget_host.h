@@ -21,11 +21,11 @@ class DesktopColorScheme;
 // is replaced, follows the desktop's colour scheme and opens the entry's link.
 struct WidgetHostOptions {
     MacWidgetFamily family = MacWidgetFamily::medium;
-    std::optional<MacColorScheme> scheme;           // fixed scheme; otherwise the desktop's
-    VelmoMacTimelineProvider::Clock clock;          // empty: the system clock
-    std::optional<MacWidgetSources> sources;        // empty: the system's
-    std::function<void(const QUrl&)> openLink;      // empty: the desktop's URL handler
-    bool askPortal = true;                          // tests keep D-Bus out of the picture
+    std::optional<MacColorScheme> scheme;      // fixed scheme; otherwise the desktop's
+    VelmoMacTimelineProvider::Clock clock;     // empty: the system clock
+    std::optional<MacWidgetSources> sources;   // empty: the system's
+    std::function<void(const QUrl&)> openLink; // empty: the desktop's URL handler
+    bool askPortal = true;                     // tests keep D-Bus out of the picture
 };
 
 class WidgetHostWindow : public QWidget {

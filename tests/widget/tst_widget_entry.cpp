@@ -25,7 +25,9 @@ MacWidgetSources sourcesIn(const TempEnv& env) {
     return s;
 }
 
-void writeResource(const MacWidgetSources& s, const QByteArray& bytes) { replaceFile(s.resourceFiles.first(), bytes); }
+void writeResource(const MacWidgetSources& s, const QByteArray& bytes) {
+    replaceFile(s.resourceFiles.first(), bytes);
+}
 
 void editPoolItem(QJsonObject& payload, int index, const std::function<void(QJsonObject&)>& edit) {
     QJsonArray pool = payload.value("pool").toArray();
@@ -65,7 +67,9 @@ private Q_SLOTS:
 void TstWidgetEntry::decode_data() {
     QTest::addColumn<JsonEdit>("edit");
     QTest::addColumn<bool>("decodes");
-    auto set = [](const char* key, QJsonValue v) { return JsonEdit([=](QJsonObject& o) { o.insert(key, v); }); };
+    auto set = [](const char* key, QJsonValue v) {
+        return JsonEdit([=](QJsonObject& o) { o.insert(key, v); });
+    };
     QTest::newRow("as written") << JsonEdit([](QJsonObject&) {}) << true;
     QTest::newRow("lines as a string") << set("lines", "床前明月光") << false;
     QTest::newRow("a line that is a number") << set("lines", QJsonArray{"床前明月光", 3}) << false;
@@ -75,12 +79,12 @@ void TstWidgetEntry::decode_data() {
     QTest::newRow("bgHex as a boolean") << set("bgHex", true) << false;
     QTest::newRow("pool as an object") << set("pool", QJsonObject{}) << false;
     QTest::newRow("a pool item that is text") << set("pool", QJsonArray{"chunxiao"}) << false;
-    QTest::newRow("a pool item's date as a number")
-        << JsonEdit([](QJsonObject& o) { editPoolItem(o, 3, [](QJsonObject& i) { i.insert("date", 20250313); }); })
-        << false;
-    QTest::newRow("a pool item's lines as a string")
-        << JsonEdit([](QJsonObject& o) { editPoolItem(o, 6, [](QJsonObject& i) { i.insert("lines", "月落"); }); })
-        << false;
+    QTest::newRow("a pool item's date as a number") << JsonEdit([](QJsonObject& o) {
+        editPoolItem(o, 3, [](QJsonObject& i) { i.insert("date", 20250313); });
+    }) << false;
+    QTest::newRow("a pool item's lines as a string") << JsonEdit([](QJsonObject& o) {
+        editPoolItem(o, 6, [](QJsonObject& i) { i.insert("lines", "月落"); });
+    }) << false;
     QTest::newRow("null members are absent") << set("title", QJsonValue()) << true;
     QTest::newRow("null pool") << set("pool", QJsonValue()) << true;
     QTest::newRow("unnamed keys of any type") << set("isDark", "yes") << true;
@@ -109,13 +113,19 @@ void TstWidgetEntry::poolDay_data() {
     QTest::addColumn<QString>("slug");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("lineCount");
-    QTest::newRow("D") << at(2025, 3, 10, 8) << "chunxiao" << "春晓" << 2;
-    QTest::newRow("D+2 from midnight") << at(2025, 3, 12) << "chunwang" << "春望" << 4;
-    QTest::newRow("D+2 late") << at(2025, 3, 12, 23, 59, 59) << "chunwang" << "春望" << 4;
-    QTest::newRow("D+6") << at(2025, 3, 16) << "fengqiaoyebo" << "枫桥夜泊" << 2;
+    QTest::newRow("D") << at(2025, 3, 10, 8) << "chunxiao"
+                       << "春晓" << 2;
+    QTest::newRow("D+2 from midnight") << at(2025, 3, 12) << "chunwang"
+                                       << "春望" << 4;
+    QTest::newRow("D+2 late") << at(2025, 3, 12, 23, 59, 59) << "chunwang"
+                              << "春望" << 4;
+    QTest::newRow("D+6") << at(2025, 3, 16) << "fengqiaoyebo"
+                         << "枫桥夜泊" << 2;
     // Days the pool does not cover show the payload's own poem.
-    QTest::newRow("D+7") << at(2025, 3, 17) << "chunxiao" << "春晓" << 2;
-    QTest::newRow("D-1") << at(2025, 3, 9, 12) << "chunxiao" << "春晓" << 2;
+    QTest::newRow("D+7") << at(2025, 3, 17) << "chunxiao"
+                         << "春晓" << 2;
+    QTest::newRow("D-1") << at(2025, 3, 9, 12) << "chunxiao"
+                         << "春晓" << 2;
 }
 
 void TstWidgetEntry::poolDay() {
@@ -267,7 +277,8 @@ void TstWidgetEntry::resourceUnusable_data() {
     QTest::newRow("empty list") << QByteArray("[]");
     QTest::newRow("an object, not a list") << QByteArray(R"({"slug": "chunxiao"})");
     QTest::newRow("not JSON") << QByteArray("[{\"slug\":");
-    QTest::newRow("one item mistyped") << QByteArray(R"([{"slug": "a", "title": "甲"}, {"slug": "b", "lines": "乙"}])");
+    QTest::newRow("one item mistyped")
+        << QByteArray(R"([{"slug": "a", "title": "甲"}, {"slug": "b", "lines": "乙"}])");
     QTest::newRow("an item that is not an object") << QByteArray(R"([{"slug": "a"}, "b"])");
 }
 
@@ -318,9 +329,11 @@ void TstWidgetEntry::timeline_data() {
     QTest::addColumn<QDateTime>("now");
     QTest::addColumn<QDateTime>("reloadAfter");
     QTest::addColumn<QStringList>("slugs");
-    const QStringList fromD2{"chunwang", "xiangsi", "jiangxue", "qingming", "fengqiaoyebo", "chunxiao", "chunxiao"};
+    const QStringList fromD2{"chunwang",     "xiangsi",  "jiangxue", "qingming",
+                             "fengqiaoyebo", "chunxiao", "chunxiao"};
     QTest::newRow("afternoon of D+2") << at(2025, 3, 12, 15, 30) << at(2025, 3, 12, 21, 30) << fromD2;
-    QTest::newRow("just before midnight") << at(2025, 3, 12, 23, 59, 59) << at(2025, 3, 13, 5, 59, 59) << fromD2;
+    QTest::newRow("just before midnight")
+        << at(2025, 3, 12, 23, 59, 59) << at(2025, 3, 13, 5, 59, 59) << fromD2;
     QTest::newRow("at midnight") << at(2025, 3, 12) << at(2025, 3, 12, 6) << fromD2;
     QTest::newRow("end of year") << at(2025, 12, 31, 20) << at(2026, 1, 1, 2) << QStringList(7, "chunxiao");
 }

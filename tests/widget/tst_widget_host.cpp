@@ -18,8 +18,12 @@ namespace {
 
 const QRgb kInkAsh = qRgb(0x1D, 0x20, 0x24);
 
-QRgb lightFallback() { return QColor::fromRgbF(0.976f, 0.965f, 0.941f).rgb(); }
-QRgb darkFallback() { return QColor::fromRgbF(0.114f, 0.125f, 0.141f).rgb(); }
+QRgb lightFallback() {
+    return QColor::fromRgbF(0.976f, 0.965f, 0.941f).rgb();
+}
+QRgb darkFallback() {
+    return QColor::fromRgbF(0.114f, 0.125f, 0.141f).rgb();
+}
 
 // The same payload as the rice-paper skin would send.
 QByteArray ricePaperPayload() {
@@ -78,7 +82,9 @@ void TstWidgetHost::init() {
     m_opened.clear();
 }
 
-void TstWidgetHost::cleanup() { m_env.reset(); }
+void TstWidgetHost::cleanup() {
+    m_env.reset();
+}
 
 WidgetHostOptions TstWidgetHost::options(MacWidgetFamily family) {
     WidgetHostOptions o;
@@ -186,8 +192,10 @@ void TstWidgetHost::nextTick() {
 void TstWidgetHost::clickOpensLink_data() {
     QTest::addColumn<QString>("slug");
     QTest::addColumn<QString>("link"); // empty: nothing opens
-    QTest::newRow("pool day's poem") << "chunwang" << "velmo://poem/chunwang";
-    QTest::newRow("slug with a space") << "chun wang" << "";
+    QTest::newRow("pool day's poem") << "chunwang"
+                                     << "velmo://poem/chunwang";
+    QTest::newRow("slug with a space") << "chun wang"
+                                       << "";
 }
 
 void TstWidgetHost::clickOpensLink() {

@@ -123,8 +123,8 @@ void TstWidgetView::colors_data() {
     partly.bgHex = "#F2E8DC";
     partly.accentHex = "#FFF";
     QTest::newRow("each colour falls back alone")
-        << partly << MacColorScheme::dark << QColor(0xF2, 0xE8, 0xDC) << QColor::fromRgbF(0.831f, 0.639f, 0.451f)
-        << QColor::fromRgbF(0.153f, 0.169f, 0.188f);
+        << partly << MacColorScheme::dark << QColor(0xF2, 0xE8, 0xDC)
+        << QColor::fromRgbF(0.831f, 0.639f, 0.451f) << QColor::fromRgbF(0.153f, 0.169f, 0.188f);
 }
 
 void TstWidgetView::colors() {
@@ -143,12 +143,14 @@ void TstWidgetView::drawnColours_data() {
     QTest::addColumn<QRgb>("background");
     for (MacWidgetFamily f : VelmoMacDailyWidget::supportedFamilies()) {
         const QByteArray name = macWidgetFamilyName(f).toUtf8();
-        QTest::newRow(name + ", inkAsh, light") << inkAsh() << f << MacColorScheme::light << qRgb(0x1D, 0x20, 0x24);
-        QTest::newRow(name + ", inkAsh, dark") << inkAsh() << f << MacColorScheme::dark << qRgb(0x1D, 0x20, 0x24);
-        QTest::newRow(name + ", none, light") << fourLinePoem() << f << MacColorScheme::light
-                                              << QColor::fromRgbF(0.976f, 0.965f, 0.941f).rgb();
-        QTest::newRow(name + ", none, dark") << fourLinePoem() << f << MacColorScheme::dark
-                                             << QColor::fromRgbF(0.114f, 0.125f, 0.141f).rgb();
+        QTest::newRow(name + ", inkAsh, light")
+            << inkAsh() << f << MacColorScheme::light << qRgb(0x1D, 0x20, 0x24);
+        QTest::newRow(name + ", inkAsh, dark")
+            << inkAsh() << f << MacColorScheme::dark << qRgb(0x1D, 0x20, 0x24);
+        QTest::newRow(name + ", none, light")
+            << fourLinePoem() << f << MacColorScheme::light << QColor::fromRgbF(0.976f, 0.965f, 0.941f).rgb();
+        QTest::newRow(name + ", none, dark")
+            << fourLinePoem() << f << MacColorScheme::dark << QColor::fromRgbF(0.114f, 0.125f, 0.141f).rgb();
     }
 }
 
@@ -227,7 +229,7 @@ void TstWidgetView::layout() {
 
 void TstWidgetView::textSizes_data() {
     QTest::addColumn<MacWidgetFamily>("family");
-    QTest::addColumn<QList<qreal>>("sizes"); // header left, header right, title, lines, translation
+    QTest::addColumn<QList<qreal>>("sizes");   // header left, header right, title, lines, translation
     QTest::addColumn<QList<qreal>>("metrics"); // column spacing, inset, line spacing, lines
     QTest::newRow("small") << MacWidgetFamily::small << QList<qreal>{10, 9.5, 16, 12.5, 0}
                            << QList<qreal>{5, 12, 3, 2};
@@ -249,7 +251,8 @@ void TstWidgetView::textSizes() {
         QImage device(10, 10, QImage::Format_ARGB32);
         device.setDotsPerMeterX(qRound(dpi / 0.0254));
         device.setDotsPerMeterY(qRound(dpi / 0.0254));
-        const MacWidgetBody b = VelmoMacWidgetEntryView(inkAsh(), family, MacColorScheme::light).body(&device);
+        const MacWidgetBody b =
+            VelmoMacWidgetEntryView(inkAsh(), family, MacColorScheme::light).body(&device);
         const qreal px = b.headerLeft.font.pointSizeF() * device.logicalDpiY() / 72.0;
         QVERIFY2(qAbs(px - s.headerLeft) < 0.01, qPrintable(QString::number(px)));
         QCOMPARE(b.headerLeft.font.weight(), QFont::Bold);
@@ -276,9 +279,12 @@ void TstWidgetView::header() {
 void TstWidgetView::titleShrinksBeforeCut_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("kind");
-    QTest::newRow("fits") << "春晓" << "whole";
-    QTest::newRow("a little too long") << "黄鹤楼送孟浩然之广陵" << "shrunk";
-    QTest::newRow("far too long") << "水调歌头·丙辰中秋欢饮达旦大醉作此篇兼怀子由" << "cut";
+    QTest::newRow("fits") << "春晓"
+                          << "whole";
+    QTest::newRow("a little too long") << "黄鹤楼送孟浩然之广陵"
+                                       << "shrunk";
+    QTest::newRow("far too long") << "水调歌头·丙辰中秋欢饮达旦大醉作此篇兼怀子由"
+                                  << "cut";
 }
 
 void TstWidgetView::titleShrinksBeforeCut() {
@@ -287,9 +293,8 @@ void TstWidgetView::titleShrinksBeforeCut() {
     MacDailyPoemEntry e = inkAsh();
     e.title = title;
     QImage device(10, 10, QImage::Format_ARGB32);
-    const MacWidgetText t = VelmoMacWidgetEntryView(e, MacWidgetFamily::small, MacColorScheme::light)
-                                .body(&device)
-                                .title;
+    const MacWidgetText t =
+        VelmoMacWidgetEntryView(e, MacWidgetFamily::small, MacColorScheme::light).body(&device).title;
     const qreal width = macWidgetSize(MacWidgetFamily::small).width() - 24;
     QVERIFY(QFontMetricsF(t.font, &device).horizontalAdvance(t.text) <= width);
     if (kind == "whole") {
@@ -309,7 +314,8 @@ void TstWidgetView::translationAtMostThreeLines() {
     MacDailyPoemEntry e = inkAsh();
     e.translation = e.translation.repeated(4);
     QImage device(10, 10, QImage::Format_ARGB32);
-    const MacWidgetBody b = VelmoMacWidgetEntryView(e, MacWidgetFamily::large, MacColorScheme::light).body(&device);
+    const MacWidgetBody b =
+        VelmoMacWidgetEntryView(e, MacWidgetFamily::large, MacColorScheme::light).body(&device);
     QCOMPARE(b.translationLines.size(), 3);
     QVERIFY(b.translationLines.last().text.endsWith(QChar(0x2026)));
     QCOMPARE(b.translationLines.first().color, QColor(0xA6, 0xB0, 0xBC));
@@ -322,12 +328,16 @@ void TstWidgetView::translationAtMostThreeLines() {
 void TstWidgetView::link_data() {
     QTest::addColumn<QString>("slug");
     QTest::addColumn<QString>("link"); // empty: no link
-    QTest::newRow("plain slug") << "chunxiao" << "velmo://poem/chunxiao";
+    QTest::newRow("plain slug") << "chunxiao"
+                                << "velmo://poem/chunxiao";
     QTest::newRow("slug with a hyphen") << "shuidiaogetou-mingyuejishiyou"
                                         << "velmo://poem/shuidiaogetou-mingyuejishiyou";
-    QTest::newRow("slug with a space") << "jing ye si" << "";
-    QTest::newRow("slug with a leading space") << " jingyesi" << "";
-    QTest::newRow("slug with a bad escape") << "jing%zz" << "";
+    QTest::newRow("slug with a space") << "jing ye si"
+                                       << "";
+    QTest::newRow("slug with a leading space") << " jingyesi"
+                                               << "";
+    QTest::newRow("slug with a bad escape") << "jing%zz"
+                                            << "";
 }
 
 void TstWidgetView::link() {
@@ -344,8 +354,9 @@ void TstWidgetView::link() {
 void TstWidgetView::containerBackground() {
     // The container takes the light fallback whatever the scheme; the view covers it.
     for (MacColorScheme scheme : {MacColorScheme::light, MacColorScheme::dark}) {
-        QCOMPARE(VelmoMacWidgetEntryView(fourLinePoem(), MacWidgetFamily::small, scheme).containerBackground(),
-                 QColor::fromRgbF(0.976f, 0.965f, 0.941f));
+        QCOMPARE(
+            VelmoMacWidgetEntryView(fourLinePoem(), MacWidgetFamily::small, scheme).containerBackground(),
+            QColor::fromRgbF(0.976f, 0.965f, 0.941f));
         QCOMPARE(VelmoMacWidgetEntryView(inkAsh(), MacWidgetFamily::small, scheme).containerBackground(),
                  QColor(0x1D, 0x20, 0x24));
     }
@@ -355,8 +366,9 @@ void TstWidgetView::configuration() {
     QCOMPARE(VelmoMacDailyWidget::kind(), "VelmoMacDailyWidget");
     QCOMPARE(VelmoMacDailyWidget::displayName(), "每日一诗 · 青吟阁");
     QCOMPARE(VelmoMacDailyWidget::description(), "每日品读一首经典古诗词，自动跟随 App 皮肤配色，离线可用。");
-    QCOMPARE(VelmoMacDailyWidget::supportedFamilies(),
-             (QList<MacWidgetFamily>{MacWidgetFamily::small, MacWidgetFamily::medium, MacWidgetFamily::large}));
+    QCOMPARE(
+        VelmoMacDailyWidget::supportedFamilies(),
+        (QList<MacWidgetFamily>{MacWidgetFamily::small, MacWidgetFamily::medium, MacWidgetFamily::large}));
     QCOMPARE(macWidgetSize(MacWidgetFamily::small), QSize(170, 170));
     QCOMPARE(macWidgetSize(MacWidgetFamily::medium), QSize(364, 170));
     QCOMPARE(macWidgetSize(MacWidgetFamily::large), QSize(364, 382));

@@ -15,7 +15,9 @@ inline QJsonObject fixtureObject(const QString& name) {
     return QJsonDocument::fromJson(velmo::test::fixture(QStringLiteral("widget/") + name)).object();
 }
 
-inline QByteArray compact(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+inline QByteArray compact(const QJsonObject& o) {
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
 
 // Replaces a file in one step, as the app's host does with the group store.
 inline void replaceFile(const QString& path, const QByteArray& bytes) {
