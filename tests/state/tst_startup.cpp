@@ -249,11 +249,17 @@ void TstStartup::layoutByWidth() {
 void TstStartup::disposedScreenIgnoresResults() {
     Fixture f;
     HomeShellState s;
-    auto task = s._loadData();
-    s.dispose();
-    QCoro::waitFor(task);
+    int syncs = 0;
+    s.hooks.syncPageIdentity = [&](const Poem&, const LocaleItem&) { ++syncs; };
+    // The screen goes away while start-up waits for the cached corpus.
+    s.hooks.loadCachedPoems = [&s]() -> QCoro::Task<std::optional<QList<Poem>>> {
+        s.dispose();
+        co_return std::nullopt;
+    };
+    load(s);
     QVERIFY(s._loading);
     QVERIFY(s._poems.isEmpty());
+    QCOMPARE(syncs, 0);
 }
 
 QTEST_GUILESS_MAIN(TstStartup)
