@@ -6,7 +6,9 @@ namespace velmo::host {
 
 namespace {
 
-bool isMap(const QVariant& v) { return v.typeId() == QMetaType::QVariantMap; }
+bool isMap(const QVariant& v) {
+    return v.typeId() == QMetaType::QVariantMap;
+}
 
 std::optional<bool> boolValue(const QVariantMap& map, const QString& key) {
     const QVariant v = map.value(key);

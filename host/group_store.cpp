@@ -7,8 +7,8 @@
 namespace velmo::host {
 
 QString groupStorePath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') + kGroupSuite +
-           QStringLiteral("/store.json");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') +
+           kGroupSuite + QStringLiteral("/store.json");
 }
 
 void storeWidgetPayload(const QString& payload) {

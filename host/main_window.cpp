@@ -97,10 +97,13 @@ void MainWindow::installChannels() {
         }
         reply(MethodResult::noValue());
         if (weak)
-            QMetaObject::invokeMethod(weak, [weak, t = *title] {
-                if (weak)
-                    weak->setWindowTitle(t);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                weak,
+                [weak, t = *title] {
+                    if (weak)
+                        weak->setWindowTitle(t);
+                },
+                Qt::QueuedConnection);
     });
 
     miniWindowChannel.emplace(kMiniWindowChannel, bus);
@@ -143,7 +146,9 @@ void MainWindow::installChannels() {
     });
 }
 
-bool MainWindow::isFloating() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+bool MainWindow::isFloating() const {
+    return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
 
 QRect MainWindow::frameTarget() const {
     return m_frameAnimation ? m_frameAnimation->endValue().toRect() : geometry();

@@ -19,7 +19,8 @@ namespace detail {
 // One line of text that shrinks its font to fit the width instead of wrapping or eliding.
 class FitLabel : public QWidget {
 public:
-    FitLabel(QWidget* parent, double pointSize, int weight) : QWidget(parent), m_size(pointSize), m_weight(weight) {
+    FitLabel(QWidget* parent, double pointSize, int weight)
+        : QWidget(parent), m_size(pointSize), m_weight(weight) {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     }
     void setText(const QString& text) {
@@ -64,7 +65,9 @@ private:
 
 namespace {
 
-QString css(const QColor& c) { return c.name(QColor::HexArgb); }
+QString css(const QColor& c) {
+    return c.name(QColor::HexArgb);
+}
 
 QColor withAlpha(QColor c, double alpha) {
     c.setAlphaF(float(c.alphaF() * alpha));
@@ -136,7 +139,8 @@ QPixmap roundedLogo(VelmoSkin skin, const QColor& accent) {
     if (source.isNull())
         p.fillRect(out.rect(), accent); // the seal colour stands in until the logo is there
     else
-        p.drawPixmap(out.rect(), source.scaled(px, px, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+        p.drawPixmap(out.rect(),
+                     source.scaled(px, px, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
     p.end();
     out.setDevicePixelRatio(2.0);
     return out;
@@ -233,9 +237,10 @@ void MiniPoetryWindow::_buildMiniPoetryWindow(const VelmoPalette& pal, const Loc
     const bool chinese = locale.code.startsWith(QLatin1String("zh"));
     auto say = [chinese](const char* zh, const char* en) { return QString::fromUtf8(chinese ? zh : en); };
 
-    m_card->setStyleSheet(QStringLiteral("#miniCard { background: %1; border: 1.2px solid %2; border-radius: 14px; }"
-                                         "QToolButton { border: none; padding: 2px; }")
-                              .arg(css(pal.surface), css(withAlpha(pal.accent, 0.3))));
+    m_card->setStyleSheet(
+        QStringLiteral("#miniCard { background: %1; border: 1.2px solid %2; border-radius: 14px; }"
+                       "QToolButton { border: none; padding: 2px; }")
+            .arg(css(pal.surface), css(withAlpha(pal.accent, 0.3))));
     m_divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(css(pal.border)));
 
     if (!m_hasLogo || m_logoSkin != m_state.skin()) {
@@ -255,8 +260,8 @@ void MiniPoetryWindow::_buildMiniPoetryWindow(const VelmoPalette& pal, const Loc
 
     m_title->setText(poem.titleFor(locale));
     m_title->setColor(pal.ink);
-    m_byline->setText(QStringLiteral("〔%1〕%2").arg(WindowTexts::era(locale.code, poem.dynastySc),
-                                                   poem.authorFor(locale)));
+    m_byline->setText(QStringLiteral("〔%1〕%2")
+                          .arg(WindowTexts::era(locale.code, poem.dynastySc), poem.authorFor(locale)));
     m_byline->setColor(pal.inkMuted);
     const QStringList lines = poem.linesFor(locale).mid(0, 4);
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
@@ -276,9 +281,10 @@ void MiniPoetryWindow::_buildMiniPoetryWindow(const VelmoPalette& pal, const Loc
     m_read->setText(WindowTexts::t(locale.code, QStringLiteral("readPoem"), QStringLiteral("朗读全诗")));
     m_read->setEnabled(false);
     m_read->setToolTip(say("朗读暂不可用", "Reading aloud is not available yet"));
-    m_read->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 14px;"
-                                         " padding: 4px 14px; font-size: 12px; font-weight: 600; }")
-                              .arg(css(pal.accent), css(withAlpha(pal.accent, 0.12))));
+    m_read->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 14px;"
+                       " padding: 4px 14px; font-size: 12px; font-weight: 600; }")
+            .arg(css(pal.accent), css(withAlpha(pal.accent, 0.12))));
 }
 
 } // namespace velmo

@@ -23,8 +23,8 @@ public:
     explicit MiniPoetryWindow(HomeShellState& state, QWidget* parent = nullptr);
 
     void refresh();
-    void _buildMiniPoetryWindow(const VelmoPalette& palette, const LocaleItem& locale, const QList<Poem>& poems,
-                                const Poem& poem);
+    void _buildMiniPoetryWindow(const VelmoPalette& palette, const LocaleItem& locale,
+                                const QList<Poem>& poems, const Poem& poem);
 
 private:
     HomeShellState& m_state;

@@ -1,8 +1,8 @@
+#include "engine/method_channel.h"
 #include "host/group_store.h"
 #include "host/main_menu.h"
 #include "host/main_window.h"
 #include "host/window_geometry.h"
-#include "engine/method_channel.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_env.h"
 
@@ -26,11 +26,17 @@ MethodResult call(const QString& channel, const QString& method, const QVariant&
     return QCoro::waitFor(engine::MethodChannel(channel).invoke(method, args));
 }
 
-MethodResult miniMode(const QVariant& args) { return call("velmo/window", "setMiniMode", args); }
+MethodResult miniMode(const QVariant& args) {
+    return call("velmo/window", "setMiniMode", args);
+}
 
-QAction* settingsAction(MainWindow& w) { return w.findChild<QAction*>("settingsAction"); }
+QAction* settingsAction(MainWindow& w) {
+    return w.findChild<QAction*>("settingsAction");
+}
 
-QRect available(const QWidget& w) { return w.screen()->availableGeometry(); }
+QRect available(const QWidget& w) {
+    return w.screen()->availableGeometry();
+}
 
 } // namespace
 
@@ -77,10 +83,18 @@ void TstMainWindow::titleAndSettingsByLanguage_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("settings");
     QTest::addColumn<QString>("name");
-    QTest::newRow("zh-Hant-TW") << "zh-Hant-TW" << "設定…" << "青吟閣";
-    QTest::newRow("zh-Hans-CN") << "zh-Hans-CN" << "设置…" << "青吟阁";
-    QTest::newRow("pt-BR") << "pt-BR" << "Settings…" << "Velmo · Poesia";
-    QTest::newRow("en-GB") << "en-GB" << "Settings…" << "Velmo";
+    QTest::newRow("zh-Hant-TW") << "zh-Hant-TW"
+                                << "設定…"
+                                << "青吟閣";
+    QTest::newRow("zh-Hans-CN") << "zh-Hans-CN"
+                                << "设置…"
+                                << "青吟阁";
+    QTest::newRow("pt-BR") << "pt-BR"
+                           << "Settings…"
+                           << "Velmo · Poesia";
+    QTest::newRow("en-GB") << "en-GB"
+                           << "Settings…"
+                           << "Velmo";
 }
 
 void TstMainWindow::titleAndSettingsByLanguage() {
@@ -147,10 +161,10 @@ void TstMainWindow::enterMiniMode_data() {
     QTest::addColumn<bool>("floating");
     QTest::newRow("only mini") << QVariantMap{{"mini", true}} << QSize(360, 230) << true;
     QTest::newRow("normal level, own size")
-        << QVariantMap{{"mini", true}, {"alwaysOnTop", false}, {"width", 400}, {"height", 300}} << QSize(400, 300)
-        << false;
-    QTest::newRow("level not a bool") << QVariantMap{{"mini", true}, {"alwaysOnTop", "yes"}} << QSize(360, 230)
-                                      << true;
+        << QVariantMap{{"mini", true}, {"alwaysOnTop", false}, {"width", 400}, {"height", 300}}
+        << QSize(400, 300) << false;
+    QTest::newRow("level not a bool")
+        << QVariantMap{{"mini", true}, {"alwaysOnTop", "yes"}} << QSize(360, 230) << true;
 }
 
 void TstMainWindow::enterMiniMode() {
@@ -229,16 +243,24 @@ void TstMainWindow::notImplemented_data() {
     QTest::addColumn<QString>("channel");
     QTest::addColumn<QString>("method");
     QTest::addColumn<QVariant>("args");
-    QTest::newRow("title: no argument") << "inc.norvex.velmo/window" << "setTitle" << QVariant();
-    QTest::newRow("title: empty") << "inc.norvex.velmo/window" << "setTitle" << QVariant("");
-    QTest::newRow("title: not a text") << "inc.norvex.velmo/window" << "setTitle" << QVariant(7);
-    QTest::newRow("window: other") << "inc.norvex.velmo/window" << "close" << QVariant();
-    QTest::newRow("mini window: other") << "velmo/window" << "minimize" << QVariant();
-    QTest::newRow("widget: no payload") << "velmo/widget" << "updateWidget" << QVariant(QVariantMap{});
-    QTest::newRow("widget: payload not a text")
-        << "velmo/widget" << "updateWidget" << QVariant(QVariantMap{{"payload", 3}});
-    QTest::newRow("widget: not a map") << "velmo/widget" << "updateWidget" << QVariant("{}");
-    QTest::newRow("widget: other") << "velmo/widget" << "reload" << QVariant();
+    QTest::newRow("title: no argument") << "inc.norvex.velmo/window"
+                                        << "setTitle" << QVariant();
+    QTest::newRow("title: empty") << "inc.norvex.velmo/window"
+                                  << "setTitle" << QVariant("");
+    QTest::newRow("title: not a text") << "inc.norvex.velmo/window"
+                                       << "setTitle" << QVariant(7);
+    QTest::newRow("window: other") << "inc.norvex.velmo/window"
+                                   << "close" << QVariant();
+    QTest::newRow("mini window: other") << "velmo/window"
+                                        << "minimize" << QVariant();
+    QTest::newRow("widget: no payload") << "velmo/widget"
+                                        << "updateWidget" << QVariant(QVariantMap{});
+    QTest::newRow("widget: payload not a text") << "velmo/widget"
+                                                << "updateWidget" << QVariant(QVariantMap{{"payload", 3}});
+    QTest::newRow("widget: not a map") << "velmo/widget"
+                                       << "updateWidget" << QVariant("{}");
+    QTest::newRow("widget: other") << "velmo/widget"
+                                   << "reload" << QVariant();
 }
 
 void TstMainWindow::notImplemented() {
@@ -255,7 +277,8 @@ void TstMainWindow::notImplemented() {
 
 void TstMainWindow::titleArrivesAfterTheAnswer() {
     MainWindow w;
-    const MethodResult r = call("inc.norvex.velmo/window", "setTitle", "静夜思 · 唐五代 · 李白 · 唐诗 — 青吟阁");
+    const MethodResult r =
+        call("inc.norvex.velmo/window", "setTitle", "静夜思 · 唐五代 · 李白 · 唐诗 — 青吟阁");
     QCOMPARE(r.kind, MethodResult::Kind::NoValue);
     QTRY_COMPARE(w.windowTitle(), "静夜思 · 唐五代 · 李白 · 唐诗 — 青吟阁");
 }
@@ -263,7 +286,8 @@ void TstMainWindow::titleArrivesAfterTheAnswer() {
 void TstMainWindow::initialDeepLinkIsNeverGiven() {
     MainWindow w;
     QCOMPARE(call("velmo/widget", "getInitialDeepLink").kind, MethodResult::Kind::NoValue);
-    QCOMPARE(call("velmo/widget", "getInitialDeepLink", "velmo://poem/jingyesi").kind, MethodResult::Kind::NoValue);
+    QCOMPARE(call("velmo/widget", "getInitialDeepLink", "velmo://poem/jingyesi").kind,
+             MethodResult::Kind::NoValue);
 }
 
 void TstMainWindow::widgetPayloadGoesToTheGroupStore_data() {

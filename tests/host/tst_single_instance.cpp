@@ -40,8 +40,8 @@ void TstSingleInstance::otherMessagesAreIgnored() {
     SingleInstance first(path("c"));
     QVERIFY(first.listen());
     QSignalSpy raised(&first, &SingleInstance::raiseRequested);
-    for (const QByteArray& message : {QByteArray("open /etc/passwd\n"), QByteArray("RAISE\n"),
-                                      QByteArray("raise!\n")}) {
+    for (const QByteArray& message :
+         {QByteArray("open /etc/passwd\n"), QByteArray("RAISE\n"), QByteArray("raise!\n")}) {
         QLocalSocket s;
         s.connectToServer(path("c"));
         QVERIFY(s.waitForConnected(1000));

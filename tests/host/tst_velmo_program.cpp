@@ -22,7 +22,9 @@ QJsonObject readObject(const QString& path) {
     return QJsonDocument::fromJson(f.readAll()).object();
 }
 
-QString hex(const QColor& c) { return c.name(QColor::HexRgb).toUpper(); }
+QString hex(const QColor& c) {
+    return c.name(QColor::HexRgb).toUpper();
+}
 
 } // namespace
 
@@ -53,7 +55,8 @@ void TstVelmoProgram::savedSkinReachesBothStores() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_RUNTIME_DIR", env.path());
     velmo.setProcessEnvironment(environment);
-    velmo.start(QStringLiteral(VELMO_PROGRAM), {"--screenshot", env.path() + "/shot.png", "--size", "1200x800"});
+    velmo.start(QStringLiteral(VELMO_PROGRAM),
+                {"--screenshot", env.path() + "/shot.png", "--size", "1200x800"});
     QVERIFY(velmo.waitForFinished(120000));
     QCOMPARE(velmo.exitCode(), 0);
 

@@ -43,7 +43,9 @@ LocaleItem english() {
     return l;
 }
 
-QJsonObject parse(const QString& text) { return QJsonDocument::fromJson(text.toUtf8()).object(); }
+QJsonObject parse(const QString& text) {
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
 
 const QDateTime kNewYear2025(QDate(2025, 1, 1), QTime(9, 30));
 
@@ -133,9 +135,10 @@ void TstDailyWidget::payloadKeysAndColours() {
         DailyWidgetService::buildPayload(corpus(300), english(), VelmoSkin::celadonScroll, kNewYear2025);
     const QJsonObject payload = parse(text);
     // Written in this order; a QJsonObject would have sorted them.
-    const QStringList order{"id",          "slug",    "date",  "title",  "author",    "dynasty", "theme",
-                            "lines",       "excerpt", "translation", "lang", "appName", "skin",  "isDark",
-                            "bgHex",       "surfaceHex", "fgHex", "mutedHex", "accentHex", "pool"};
+    const QStringList order{"id",         "slug",    "date",     "title",     "author",
+                            "dynasty",    "theme",   "lines",    "excerpt",   "translation",
+                            "lang",       "appName", "skin",     "isDark",    "bgHex",
+                            "surfaceHex", "fgHex",   "mutedHex", "accentHex", "pool"};
     qsizetype at = 0;
     for (const QString& key : order) {
         const qsizetype found = text.indexOf(QLatin1Char('"') + key + QStringLiteral("\":"), at);
@@ -172,8 +175,8 @@ void TstDailyWidget::translationIsClipped_data() {
     const QString pairAcrossCut = QString(87, QLatin1Char('a')) + QString::fromUtf8("🌙") + "bbb";
     QTest::newRow("pair across the cut") << pairAcrossCut << QString(87, QLatin1Char('a')) + "…";
     const QString pairBeforeCut = QString(86, QLatin1Char('a')) + QString::fromUtf8("🌙") + "bbbb";
-    QTest::newRow("pair just before the cut") << pairBeforeCut
-                                              << QString(86, QLatin1Char('a')) + QString::fromUtf8("🌙") + "…";
+    QTest::newRow("pair just before the cut")
+        << pairBeforeCut << QString(86, QLatin1Char('a')) + QString::fromUtf8("🌙") + "…";
 }
 
 void TstDailyWidget::translationIsClipped() {

@@ -60,7 +60,9 @@ void ready(HomeShellState& s, const QString& code = QStringLiteral("en")) {
 }
 
 // The poem a page title names (titles start with the poem's title).
-QString titled(const QString& title) { return title.section(QStringLiteral(" · "), 0, 0).mid(2); }
+QString titled(const QString& title) {
+    return title.section(QStringLiteral(" · "), 0, 0).mid(2);
+}
 
 } // namespace
 
@@ -164,10 +166,17 @@ void TstWindowState::pageTitle_data() {
     QTest::addColumn<QString>("notesTitle");
     QTest::addColumn<QString>("notesAuthor");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("no notes") << "en" << "" << "" << "T-a · 唐五代 · 李白 · 唐诗 — Velmo";
-    QTest::newRow("english notes title") << "en" << "Night Thoughts" << "Li Bai"
+    QTest::newRow("no notes") << "en"
+                              << ""
+                              << ""
+                              << "T-a · 唐五代 · 李白 · 唐诗 — Velmo";
+    QTest::newRow("english notes title") << "en"
+                                         << "Night Thoughts"
+                                         << "Li Bai"
                                          << "Night Thoughts (T-a) · 唐五代 · Li Bai · 唐诗 — Velmo";
-    QTest::newRow("chinese takes the notes title") << "zh-CN" << "静夜思" << ""
+    QTest::newRow("chinese takes the notes title") << "zh-CN"
+                                                   << "静夜思"
+                                                   << ""
                                                    << "静夜思 · 唐五代 · 李白 · 唐诗 — 青吟阁";
 }
 
@@ -177,7 +186,8 @@ void TstWindowState::pageTitle() {
     QFETCH(QString, notesAuthor);
     HomeShellState s;
     ready(s, code);
-    s.hooks.cachedNotesHeading = [&](const QString& slug, const QString& c) -> std::optional<CachedNotesHeading> {
+    s.hooks.cachedNotesHeading = [&](const QString& slug,
+                                     const QString& c) -> std::optional<CachedNotesHeading> {
         if (notesTitle.isEmpty() || slug != "a" || c != code)
             return std::nullopt;
         return CachedNotesHeading{notesTitle, notesAuthor};

@@ -29,12 +29,12 @@ Poem poem(const QString& id, int lines) {
 void ready(HomeShellState& s, const QString& code) {
     s._poems = {poem("a", 6), poem("b", 1), poem("c", 2)};
     s._activeLocale.code = code;
-    s._activeLocale.appName = code.startsWith(QLatin1String("zh")) ? QStringLiteral("青吟阁") : QStringLiteral("Velmo");
+    s._activeLocale.appName =
+        code.startsWith(QLatin1String("zh")) ? QStringLiteral("青吟阁") : QStringLiteral("Velmo");
     s._loading = false;
 }
 
-template <typename T>
-T* child(QWidget& w, const char* name) {
+template <typename T> T* child(QWidget& w, const char* name) {
     T* c = w.findChild<T*>(QString::fromLatin1(name));
     if (!c)
         qFatal("no %s", name);
@@ -65,9 +65,21 @@ void TstMiniWindow::texts_data() {
     QTest::addColumn<QString>("expand");
     QTest::addColumn<QString>("previous");
     QTest::addColumn<QString>("read");
-    QTest::newRow("chinese") << "zh-CN" << "取消置顶" << "还原完整窗口" << "上一首" << "朗读全诗";
-    QTest::newRow("traditional is chinese too") << "zh-TW" << "取消置顶" << "还原完整窗口" << "上一首" << "朗讀全詩";
-    QTest::newRow("english") << "en" << "Unpin" << "Expand Window" << "Previous" << "Read Poem";
+    QTest::newRow("chinese") << "zh-CN"
+                             << "取消置顶"
+                             << "还原完整窗口"
+                             << "上一首"
+                             << "朗读全诗";
+    QTest::newRow("traditional is chinese too") << "zh-TW"
+                                                << "取消置顶"
+                                                << "还原完整窗口"
+                                                << "上一首"
+                                                << "朗讀全詩";
+    QTest::newRow("english") << "en"
+                             << "Unpin"
+                             << "Expand Window"
+                             << "Previous"
+                             << "Read Poem";
 }
 
 void TstMiniWindow::texts() {

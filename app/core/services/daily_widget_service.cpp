@@ -17,7 +17,9 @@ const QString kGetInitialDeepLink = QStringLiteral("getInitialDeepLink");
 
 // Outside the coroutines: GCC 12 cannot compile string literals in initializer
 // lists inside a coroutine body.
-QVariantMap updateArguments(const QString& payload) { return {{QStringLiteral("payload"), payload}}; }
+QVariantMap updateArguments(const QString& payload) {
+    return {{QStringLiteral("payload"), payload}};
+}
 constexpr int kPoolDays = 7;
 constexpr int kTranslationLimit = 90;
 constexpr int kTranslationCut = 88;
@@ -59,9 +61,13 @@ QByteArray encodeOrdered(const JsonFields& fields) {
     return out;
 }
 
-void DailyWidgetService::setClock(Clock c) { clock() = std::move(c); }
+void DailyWidgetService::setClock(Clock c) {
+    clock() = std::move(c);
+}
 
-QDateTime DailyWidgetService::now() { return clock() ? clock()() : QDateTime::currentDateTime(); }
+QDateTime DailyWidgetService::now() {
+    return clock() ? clock()() : QDateTime::currentDateTime();
+}
 
 std::optional<Poem> DailyWidgetService::pickDailyPoem(const QList<Poem>& poems, int dayOffset) {
     return pickDailyPoem(poems, dayOffset, now());

@@ -34,7 +34,9 @@ QVariantMap miniModeArguments(bool mini, bool alwaysOnTop) {
             {QStringLiteral("height"), DesktopWindowService::kMiniHeight}};
 }
 
-QVariantMap alwaysOnTopArguments(bool value) { return {{QStringLiteral("alwaysOnTop"), value}}; }
+QVariantMap alwaysOnTopArguments(bool value) {
+    return {{QStringLiteral("alwaysOnTop"), value}};
+}
 
 } // namespace
 

@@ -35,9 +35,13 @@ QString WindowTexts::t(const QString& locale, const QString& key, const QString&
     return QString::fromUtf8(it->en);
 }
 
-QString WindowTexts::era(const QString&, const QString& value) { return value; }
+QString WindowTexts::era(const QString&, const QString& value) {
+    return value;
+}
 
-QString WindowTexts::form(const QString&, const QString& value) { return value; }
+QString WindowTexts::form(const QString&, const QString& value) {
+    return value;
+}
 
 QString WindowTexts::buildPageTitle(const QString& appName, const QString& author, const QString& eraValue,
                                     const QString& formValue, const QString& locale, const QString& title) {
