@@ -83,7 +83,8 @@ void TstStartup::firstRun() {
     QVERIFY(!s._showCangjie);
     QVERIFY(!s._useQuick);
     QCOMPARE(s._bookmarks.ids(), QStringList{"jingyesi"});
-    QVERIFY(f.plugins.prefs->m_values.isEmpty()); // the default bookmark is not saved
+    // The default bookmark is not saved; the only write is the daily poem for the widget.
+    QCOMPARE(f.plugins.prefs->m_values.keys(), QStringList{"velmo_daily_widget_payload"});
     QCOMPARE(s.currentPoem()->id, QStringLiteral("jingyesi"));
     QCOMPARE(s._inspectedChar->character, QStringLiteral("床"));
     QCOMPARE(s._inspectedChar->pinyin, QStringLiteral("chuáng"));
