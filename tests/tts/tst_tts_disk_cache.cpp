@@ -15,7 +15,9 @@ namespace {
 
 constexpr qint64 kMiB = 1024 * 1024;
 
-QString cacheFile(const QString& name) { return ttsCacheDir() + QLatin1Char('/') + name; }
+QString cacheFile(const QString& name) {
+    return ttsCacheDir() + QLatin1Char('/') + name;
+}
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -48,7 +50,9 @@ class TestTtsDiskCache : public QObject {
     std::unique_ptr<test::TempEnv> m_env;
     std::unique_ptr<TestHttpServer> m_server;
 
-    QString urlFor(const QString& text) const { return VelmoTtsService::_neuralTtsUrl(text, QStringLiteral("en")); }
+    QString urlFor(const QString& text) const {
+        return VelmoTtsService::_neuralTtsUrl(text, QStringLiteral("en"));
+    }
 
 private Q_SLOTS:
     void initTestCase() { QCoreApplication::setApplicationName(QStringLiteral("velmo")); }
@@ -156,7 +160,8 @@ private Q_SLOTS:
     void requestCarriesLanguageAndText() {
         m_server->route(QStringLiteral("/api/tts"), TestResponse::ok(QByteArray(300, 'm')));
         const QString text = QStringLiteral("Bright moon, 明月 (1)!");
-        QVERIFY(download(QStringLiteral("k1"), VelmoTtsService::_neuralTtsUrl(text, QStringLiteral("zh-CN"))));
+        QVERIFY(
+            download(QStringLiteral("k1"), VelmoTtsService::_neuralTtsUrl(text, QStringLiteral("zh-CN"))));
         const test::RecordedRequest r = m_server->requests().value(0);
         QCOMPARE(r.method, QByteArray("GET"));
         QCOMPARE(r.target, QByteArray("/api/tts?lang=zh-CN&text=Bright+moon%2C+%E6%98%8E%E6%9C%88+(1)!"));
@@ -244,7 +249,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(cacheFile(key + QStringLiteral(".timings.json")), "{ }  "));
         QVERIFY(!readCachedTtsTimings(key));
         QVERIFY(writeFile(cacheFile(key + QStringLiteral(".timings.json")), "{  } "
-                                                                           " "));
+                                                                            " "));
         QCOMPARE(readCachedTtsTimings(key), QByteArray("{  }  "));
     }
 
@@ -252,13 +257,15 @@ private Q_SLOTS:
         // 31 files of 10 MiB, file i being the i-th oldest: 310 MiB.
         const QString dir = ttsCacheDir();
         for (int i = 0; i < 31; ++i)
-            QVERIFY(writeSparse(dir + QStringLiteral("/a%1.mp3").arg(i, 2, 10, QLatin1Char('0')), 10 * kMiB, 1000 - i));
+            QVERIFY(writeSparse(dir + QStringLiteral("/a%1.mp3").arg(i, 2, 10, QLatin1Char('0')), 10 * kMiB,
+                                1000 - i));
         const TtsTrimResult r = trimTtsCacheDir(dir);
         QCOMPARE(r.totalBefore, 310 * kMiB);
         QCOMPARE(r.totalAfter, 240 * kMiB);
-        QCOMPARE(r.deleted, (QStringList{QStringLiteral("a00.mp3"), QStringLiteral("a01.mp3"), QStringLiteral("a02.mp3"),
-                                         QStringLiteral("a03.mp3"), QStringLiteral("a04.mp3"), QStringLiteral("a05.mp3"),
-                                         QStringLiteral("a06.mp3")}));
+        QCOMPARE(r.deleted,
+                 (QStringList{QStringLiteral("a00.mp3"), QStringLiteral("a01.mp3"), QStringLiteral("a02.mp3"),
+                              QStringLiteral("a03.mp3"), QStringLiteral("a04.mp3"), QStringLiteral("a05.mp3"),
+                              QStringLiteral("a06.mp3")}));
         QCOMPARE(filesIn(dir).size(), 24);
     }
 
@@ -279,7 +286,8 @@ private Q_SLOTS:
         // one timing file has no audio at all, and a left-over temporary file counts.
         const int count = mib / 10;
         for (int i = 0; i < count; ++i)
-            QVERIFY(writeSparse(dir + QStringLiteral("/o%1.mp3").arg(i, 2, 10, QLatin1Char('0')), 10 * kMiB, 5000 - i));
+            QVERIFY(writeSparse(dir + QStringLiteral("/o%1.mp3").arg(i, 2, 10, QLatin1Char('0')), 10 * kMiB,
+                                5000 - i));
         QVERIFY(writeSparse(dir + QStringLiteral("/left.tmp.mp3"), (mib % 10) * kMiB, 10));
         for (const QString& k : {QStringLiteral("o00"), QStringLiteral("o01"), QStringLiteral("o02"),
                                  QStringLiteral("o20"), QStringLiteral("orphan")})

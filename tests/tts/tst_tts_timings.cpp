@@ -10,7 +10,9 @@ using detail::WordSpan;
 
 namespace {
 
-SpokenChunk chunkAt(const QString& text, int start) { return SpokenChunk{text, start, start + int(text.size())}; }
+SpokenChunk chunkAt(const QString& text, int start) {
+    return SpokenChunk{text, start, start + int(text.size())};
+}
 
 } // namespace
 
@@ -44,11 +46,13 @@ private Q_SLOTS:
             << QList<WordSpan>{{0, 100, 0, 7}, {200, 300, 7, 8}};
         QTest::newRow("missing, zero or negative d lasts 120 ms")
             << QStringLiteral("一二三") << 0
-            << QByteArray(R"({"timings":[{"t":0,"s":"一"},{"t":200,"d":0,"s":"二"},{"t":400,"d":-5,"s":"三"}]})")
+            << QByteArray(
+                   R"({"timings":[{"t":0,"s":"一"},{"t":200,"d":0,"s":"二"},{"t":400,"d":-5,"s":"三"}]})")
             << QList<WordSpan>{{0, 120, 0, 1}, {200, 320, 1, 2}, {400, 520, 2, 3}};
         QTest::newRow("fractions truncated, null members defaulted")
             << QStringLiteral("一二") << 0
-            << QByteArray(R"({"timings":[{"t":100.9,"d":250.7,"s":"一"},{"t":null,"d":null,"s":"二","x":1}]})")
+            << QByteArray(
+                   R"({"timings":[{"t":100.9,"d":250.7,"s":"一"},{"t":null,"d":null,"s":"二","x":1}]})")
             << QList<WordSpan>{{100, 350, 0, 1}, {0, 120, 1, 2}};
         QTest::newRow("case and surrounding white space ignored")
             << QStringLiteral("Bright Moon") << 0
@@ -58,10 +62,10 @@ private Q_SLOTS:
             << QStringLiteral("明月") << 0
             << QByteArray(R"({"timings":[{"t":0,"d":100,"s":"  "},{"t":50},{"t":100,"d":100,"s":"月"}]})")
             << QList<WordSpan>{{100, 200, 1, 2}};
-        QTest::newRow("no timings member") << QStringLiteral("明月") << 0 << QByteArray(R"({"other":1})")
-                                           << QList<WordSpan>{};
-        QTest::newRow("null timings") << QStringLiteral("明月") << 0 << QByteArray(R"({"timings":null})")
-                                      << QList<WordSpan>{};
+        QTest::newRow("no timings member")
+            << QStringLiteral("明月") << 0 << QByteArray(R"({"other":1})") << QList<WordSpan>{};
+        QTest::newRow("null timings")
+            << QStringLiteral("明月") << 0 << QByteArray(R"({"timings":null})") << QList<WordSpan>{};
     }
 
     void alignment() {
@@ -131,10 +135,10 @@ private Q_SLOTS:
 
         const QList<WordSpan> moon{{1000, 2000, 0, 2}, {2000, 2400, 2, 3}};
         // p = (position + 35 − 1000) ÷ 1000
-        QTest::newRow("明月 at 40 % lights 明") << QStringLiteral("明月光") << 0 << moon << true << qint64(1365) << 0.0
-                                             << HighlightRange{0, 1};
-        QTest::newRow("明月 at 60 % lights 月") << QStringLiteral("明月光") << 0 << moon << true << qint64(1565) << 0.0
-                                             << HighlightRange{1, 2};
+        QTest::newRow("明月 at 40 % lights 明")
+            << QStringLiteral("明月光") << 0 << moon << true << qint64(1365) << 0.0 << HighlightRange{0, 1};
+        QTest::newRow("明月 at 60 % lights 月")
+            << QStringLiteral("明月光") << 0 << moon << true << qint64(1565) << 0.0 << HighlightRange{1, 2};
         QTest::newRow("lead of 35 ms reaches the next word")
             << QStringLiteral("明月光") << 0 << moon << true << qint64(1965) << 0.0 << HighlightRange{2, 3};
         QTest::newRow("just short of the lead stays on the word")
