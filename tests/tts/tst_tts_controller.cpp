@@ -412,6 +412,38 @@ private Q_SLOTS:
         QCOMPARE(m_tts->highlight(), lit(QStringLiteral("poem"), 0, 5, 3, 4));
     }
 
+    void lateTimingsAreStoredButNotApplied() {
+        const QString first = QStringLiteral("床前明月光。");
+        const QByteArray json = R"({"timings":[{"t":0,"d":500,"s":"床前"}]})";
+        m_server->route(kTimings, [first, json](const test::RecordedRequest& r) {
+            TestResponse answer = TestResponse::json(json);
+            answer.hold = r.queryValue(QStringLiteral("text")) == first;
+            return r.queryValue(QStringLiteral("text")) == first ? answer : TestResponse::withStatus(404);
+        });
+        speakAndWait(first, QStringLiteral("poem"), QStringLiteral("zh-CN"));
+        QTRY_VERIFY(m_server->heldCount() >= 1);
+
+        speakAndWait(QStringLiteral("疑是地上霜。"), QStringLiteral("poem"), QStringLiteral("zh-CN"));
+        m_server->release();
+        const QString key = VelmoTtsService::_diskKeyFor(QStringLiteral("zh-CN"), first);
+        QTRY_COMPARE(readCachedTtsTimings(key), json);
+        QVERIFY(m_tts->wordSpans().isEmpty());
+    }
+
+    void timingsLaterThanTheLimitAreDropped() {
+        VelmoTtsService::setTimingsTimeout(std::chrono::milliseconds(200));
+        TestResponse late = TestResponse::json(R"({"timings":[{"t":0,"d":500,"s":"明月"}]})");
+        late.delayMs = 600;
+        m_server->route(kTimings, late);
+        speakAndWait(QStringLiteral("明月"), QStringLiteral("char"), QStringLiteral("zh-CN"));
+        QTest::qWait(900); // the answer has come and gone
+        VelmoTtsService::setTimingsTimeout(std::chrono::milliseconds(6000));
+        QVERIFY(m_server->countTo(kTimings) >= 1);
+        QVERIFY(m_tts->wordSpans().isEmpty());
+        QVERIFY(!readCachedTtsTimings(
+            VelmoTtsService::_diskKeyFor(QStringLiteral("zh-CN"), QStringLiteral("明月"))));
+    }
+
     void positionsWithoutADurationAreIgnored() {
         m_player->durationOnStart = 0;
         speakAndWait(QStringLiteral("明月，光。"), QStringLiteral("poem"), QStringLiteral("zh-CN"));
