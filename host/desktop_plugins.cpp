@@ -1,5 +1,7 @@
 #include "host/desktop_plugins.h"
 
+#include "host/desktop_audio_player.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QLocale>
@@ -47,6 +49,7 @@ void ensurePlatformInfo(engine::PluginRegistry& registry) {
 void RegisterGeneratedPlugins(engine::PluginRegistry& registry) {
     registry.registerPreferencesStore(std::make_shared<engine::JsonFileStore>(preferencesFilePath()));
     ensurePlatformInfo(registry);
+    registry.registerAudioPlayer(std::make_shared<DesktopAudioPlayer>());
 }
 
 } // namespace velmo::host

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/plugins.h"
+
+#include <QMediaPlayer>
+#include <QTimer>
+#include <memory>
+
+class QAudioOutput;
+
+namespace velmo {
+template <typename T> class PendingResult;
+}
+
+namespace velmo::host {
+
+// Plays a file or a stream through Qt Multimedia (GStreamer). GStreamer tells
+// the position only about once a second, too coarse for a highlight that
+// moves per character, so the position is polled every 40 ms while playing
+// and every change is reported.
+class DesktopAudioPlayer : public engine::AudioPlayer {
+    Q_OBJECT
+public:
+    explicit DesktopAudioPlayer(QObject* parent = nullptr);
+    ~DesktopAudioPlayer() override;
+
+    QCoro::Task<bool> playFile(const QString& path) override;
+    QCoro::Task<bool> playUrl(const QUrl& url) override;
+    QCoro::Task<bool> pause() override;
+    QCoro::Task<bool> resume() override;
+    QCoro::Task<> stop() override;
+
+    static constexpr int kPollIntervalMs = 40;
+
+private:
+    QCoro::Task<bool> play(QUrl source);
+    void settleStart(bool started);
+    void onStatus(QMediaPlayer::MediaStatus status);
+    void onError();
+    void poll();
+    void reportEnd();
+
+    QMediaPlayer* m_player;
+    QAudioOutput* m_output;
+    QTimer m_poll;
+    std::shared_ptr<PendingResult<bool>> m_start; // the play request waiting to start
+    bool m_started = false;                       // the current audio is under way
+    qint64 m_lastPosition = -1;
+};
+
+} // namespace velmo::host
