@@ -1,6 +1,7 @@
 // The service as the app meets it: a real velmo-service process on a free
 // loopback port, spoken to over HTTP with the app's form encoding.
 
+#include "app/core/models/poem.h"
 #include "mp3_probe.h"
 #include "service_harness.h"
 
@@ -132,9 +133,36 @@ private Q_SLOTS:
         QVERIFY(corpus.header("content-type").startsWith("application/json"));
         QVERIFY(corpus.body.size() >= 1000); // the app ignores shorter downloads
         QCOMPARE(corpus.body, readFile(kCorpus));
-        const QJsonDocument parsed = QJsonDocument::fromJson(corpus.body);
-        QVERIFY(parsed.isArray());
-        QCOMPARE(m.value(QStringLiteral("count")).toInt(), int(parsed.array().size()));
+        // The app's own parser takes it, and finds as many poems as announced.
+        const velmo::CorpusParseResult parsed = velmo::parseCorpus(corpus.body);
+        QVERIFY2(parsed.poems.has_value(), qPrintable(parsed.error));
+        QCOMPARE(m.value(QStringLiteral("count")).toInt(), int(parsed.poems->size()));
+    }
+
+    void servesTheBundledCorpusByDefault() {
+        // No --corpus: the asset bundle's corpus (VELMO_ASSETS_DIR is set for tests).
+        ServiceProcess bundled;
+        QVERIFY2(bundled.start(QString(), kData), qPrintable(bundled.log()));
+        const HttpReply manifest =
+            _http.get(serviceUrl(bundled.baseUrl(), QStringLiteral("/api/corpus/manifest")));
+        QCOMPARE(manifest.status, 200);
+        const int count =
+            QJsonDocument::fromJson(manifest.body).object().value(QStringLiteral("count")).toInt(-1);
+        const HttpReply corpus =
+            _http.get(serviceUrl(bundled.baseUrl(), QStringLiteral("/api/corpus/poems.json")));
+        QCOMPARE(corpus.status, 200);
+        QCOMPARE(corpus.body, readFile(QStringLiteral(VELMO_SOURCE_ASSETS_DIR "/data/poems_corpus.json")));
+        const velmo::CorpusParseResult parsed = velmo::parseCorpus(corpus.body);
+        QVERIFY2(parsed.poems.has_value(), qPrintable(parsed.error));
+        QCOMPARE(count, int(parsed.poems->size()));
+
+        // A shared link to a real poem leads to its page, with its notes.
+        const HttpReply page =
+            _http.get(serviceUrl(bundled.baseUrl(), QStringLiteral("/en/poems/jingyesi/")));
+        QCOMPARE(page.status, 200);
+        QVERIFY(page.body.contains("Quiet Night Thoughts"));
+        QVERIFY(page.body.contains("<audio"));
+        _http.dropConnections();
     }
 
     void theVersionFollowsTheContent() {

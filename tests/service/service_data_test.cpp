@@ -1,5 +1,6 @@
 // The corpus, the notes data and the poem pages built from them.
 
+#include "app/core/models/poem.h"
 #include "corpus_store.h"
 #include "html_page.h"
 #include "notes_store.h"
@@ -129,7 +130,8 @@ private Q_SLOTS:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
         QVERIFY2(store.poemCount() >= 20, qPrintable(QString::number(store.poemCount())));
         for (const QString& slug : store.slugs()) {
-            QVERIFY2(QRegularExpression(QStringLiteral("^[a-z]+$")).match(slug).hasMatch(), qPrintable(slug));
+            QVERIFY2(QRegularExpression(QStringLiteral("^[a-z]+(-[a-z]+)*$")).match(slug).hasMatch(),
+                     qPrintable(slug));
             for (const QString& lang : {QStringLiteral("zh-CN"), QStringLiteral("en")}) {
                 const std::optional<PoemNotes> notes = store.find(slug, lang);
                 const QString where = slug + u' ' + lang;
@@ -145,6 +147,25 @@ private Q_SLOTS:
             QVERIFY2(!store.find(slug, QStringLiteral("en"))
                           ->translation.contains(QRegularExpression(QStringLiteral("\\p{Han}"))),
                      qPrintable(slug));
+        }
+    }
+
+    void shippedNotesNameBundledPoems() {
+        // Notes are found by slug only: a slug the corpus does not use, or one
+        // that now names another poem, would go unnoticed in the app.
+        QFile file(QStringLiteral(VELMO_SOURCE_ASSETS_DIR "/data/poems_corpus.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const velmo::CorpusParseResult corpus = velmo::parseCorpus(file.readAll());
+        QVERIFY2(corpus.poems.has_value(), qPrintable(corpus.error));
+        const NotesStore store = NotesStore::loadDir(QStringLiteral(VELMO_SERVICE_DATA), nullptr);
+        for (const QString& slug : store.slugs()) {
+            const qsizetype index = velmo::findPoemByKey(*corpus.poems, slug);
+            QVERIFY2(index >= 0, qPrintable(slug));
+            const velmo::Poem& poem = corpus.poems->at(index);
+            QCOMPARE(poem.slug, slug);
+            const std::optional<PoemNotes> notes = store.find(slug, QStringLiteral("zh-CN"));
+            QCOMPARE(notes->title, poem.titleSc);
+            QCOMPARE(notes->author, poem.authorSc);
         }
     }
 
