@@ -39,9 +39,14 @@ QString preferencesFilePath() {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/preferences.json");
 }
 
+void ensurePlatformInfo(engine::PluginRegistry& registry) {
+    if (!registry.platformInfo())
+        registry.registerPlatformInfo(std::make_shared<DesktopPlatformInfo>());
+}
+
 void RegisterGeneratedPlugins(engine::PluginRegistry& registry) {
     registry.registerPreferencesStore(std::make_shared<engine::JsonFileStore>(preferencesFilePath()));
-    registry.registerPlatformInfo(std::make_shared<DesktopPlatformInfo>());
+    ensurePlatformInfo(registry);
 }
 
 } // namespace velmo::host

@@ -24,6 +24,10 @@ private:
 // Where the desktop keeps the app's files.
 QString preferencesFilePath();
 
+// The desktop's languages and brightness, registered once; the window needs
+// the languages for its title before the other plug-ins are registered.
+void ensurePlatformInfo(engine::PluginRegistry& registry);
+
 // Registers the desktop implementations of the plug-ins App calls.
 void RegisterGeneratedPlugins(engine::PluginRegistry& registry);
 

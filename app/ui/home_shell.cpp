@@ -1,6 +1,7 @@
 #include "app/ui/home_shell.h"
 
 #include "app/ui/loading_indicator.h"
+#include "app/ui/mini_poetry_window.h"
 #include "app/ui/poem_preview_view.h"
 
 #include <QLabel>
@@ -47,6 +48,8 @@ HomeShell::HomeShell(VelmoSkin skin, VelmoAppearanceMode mode, SkinCallback onSk
     m_narrow = new PoemPreviewView(PoemPreviewView::Form::narrow, this);
     for (QWidget* w : {m_loadingPage, m_errorPage, static_cast<QWidget*>(m_desktop), static_cast<QWidget*>(m_narrow)})
         m_stack->addWidget(w);
+    m_mini = new MiniPoetryWindow(*m_state, this);
+    m_stack->addWidget(m_mini);
 
     connect(m_state, &HomeShellState::changed, this, &HomeShell::render);
     connect(m_state, &HomeShellState::loaded, this, &HomeShell::loaded);
@@ -84,7 +87,10 @@ void HomeShell::render() {
         m_errorText->setText(*m_state->_loadError);
         m_stack->setCurrentWidget(m_errorPage);
         break;
-    case ShellLayout::mini: // the mini window arrives with the window services
+    case ShellLayout::mini:
+        m_mini->refresh();
+        m_stack->setCurrentWidget(m_mini);
+        break;
     case ShellLayout::desktop:
         m_desktop->refresh(*m_state);
         m_stack->setCurrentWidget(m_desktop);

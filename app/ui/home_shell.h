@@ -11,6 +11,7 @@ class QStackedLayout;
 namespace velmo {
 
 class LoadingIndicator;
+class MiniPoetryWindow;
 class PoemPreviewView;
 
 // The main screen: draws the state's layout for the current width and
@@ -54,6 +55,7 @@ private:
     QLabel* m_errorText;
     PoemPreviewView* m_desktop;
     PoemPreviewView* m_narrow;
+    MiniPoetryWindow* m_mini;
     ShellLayout m_layout = ShellLayout::loading;
     bool m_started = false;
 };

@@ -23,7 +23,9 @@ QString describe(const engine::AssetData& data, const QString& key) {
 }
 } // namespace
 
-HomeShellState::HomeShellState(VelmoSkin skin, QObject* parent) : QObject(parent), m_skin(skin) {}
+HomeShellState::HomeShellState(VelmoSkin skin, QObject* parent) : QObject(parent), m_skin(skin) {
+    installDesktopIntegration();
+}
 
 HomeShellState::~HomeShellState() = default;
 

@@ -22,6 +22,12 @@ enum class ShellLayout { loading, failed, mini, desktop, narrow };
 // The narrowest window that still gets the desktop layout.
 inline constexpr int kDesktopMinWidth = 900;
 
+// The title and author of a poem's fetched notes, as far as they are cached.
+struct CachedNotesHeading {
+    QString title;
+    QString author;
+};
+
 // Steps of start-up that other subsystems own. Each is optional: when one is
 // not set, start-up goes on as if that subsystem had nothing to contribute.
 struct HomeShellHooks {
@@ -37,6 +43,8 @@ struct HomeShellHooks {
     std::function<void(const QList<Poem>&, const LocaleItem&, VelmoSkin)> syncDailyWidget;
     // After start-up: deep links and the silent corpus check.
     std::function<void(class HomeShellState&)> afterStartup;
+    // The cached notes heading of a poem (slug, locale code), read synchronously.
+    std::function<std::optional<CachedNotesHeading>(const QString&, const QString&)> cachedNotesHeading;
 };
 
 // Everything the main screen shows. Views read the fields and listen to
@@ -109,13 +117,29 @@ public:
     void dispose();
     bool isDisposed() const { return m_disposed; }
 
+    // ---- window, page title, mini window and daily poem (home_shell_window.cpp) ----
+    QCoro::Task<> _toggleMiniWindowMode(bool mini);
+    QCoro::Task<> _toggleMiniPinned();
+    QString _pageTitleFor(const Poem& poem, const LocaleItem& locale) const;
+    // Also called when the notes of the poem on screen arrive: their title can change the page title.
+    void _syncPageIdentity(const Poem& poem, const LocaleItem& locale);
+    void _selectPoemAndRead(const Poem& poem, const LocaleItem& locale, const QList<Poem>& list);
+    // The mini window's previous (-1) and next (+1) over the list it shows.
+    void stepPoem(int delta, const QList<Poem>& list);
+    void _openPoemBySlug(const QString& slug);
+    // The host's Settings menu command.
+    void _openSettingsRequested();
+
 Q_SIGNALS:
     void changed();
+    // The user asked for the settings dialog (only while shown and loaded).
+    void settingsRequested();
     // Emitted once, when start-up has finished or failed.
     void loaded();
 
 private:
     void fail(const QString& message);
+    void installDesktopIntegration();
 
     VelmoSkin m_skin;
     bool m_disposed = false;
