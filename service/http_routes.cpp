@@ -167,8 +167,7 @@ void installRoutes(httplib::Server& server, const ServiceContext& context) {
             res.set_content(toStd(renderNotFoundPage()), kHtml);
             return;
         }
-        const std::optional<PoemNotes> notes = context.notes->find(poem->slug, locale->code);
-        res.set_content(toStd(renderPoemPage(*poem, *locale, notes ? &*notes : nullptr)), kHtml);
+        res.set_content(toStd(renderPoemPage(*poem, *locale, context.notes)), kHtml);
     });
 }
 

@@ -466,12 +466,12 @@ private Q_SLOTS:
                                                    QStringLiteral("<p>举头望明月，低头思故乡。</p>"),
                                                    QStringLiteral("唐五代 · 李白"),
                                                    QStringLiteral("白话译文"), QStringLiteral("<audio")}
-                                    << QStringList{QStringLiteral("舉頭")};
+                                    << QStringList{QStringLiteral("<p>舉頭望明月，低頭思故鄉。</p>")};
         QTest::newRow("taiwan") << QByteArray("/zh-tw/poems/jingyesi/") << 200
                                 << QStringList{QStringLiteral("靜夜思"),
                                                QStringLiteral("<p>舉頭望明月，低頭思故鄉。</p>"),
                                                QStringLiteral("lang=zh-TW")}
-                                << QStringList{QStringLiteral("举头")};
+                                << QStringList{QStringLiteral("<p>举头望明月，低头思故乡。</p>")};
         QTest::newRow("hong kong falls back to the traditional keys")
             << QByteArray("/zh-hk/poems/chunxiao/") << 200
             << QStringList{QStringLiteral("春曉"), QStringLiteral("<p>春眠不覺曉，處處聞啼鳥。</p>"),

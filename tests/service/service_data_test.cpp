@@ -306,10 +306,10 @@ private Q_SLOTS:
         const ServicePoem poem =
             poemFrom(R"({"slug":"p","titleSc":"静夜思","authorSc":"李白","dynastySc":"唐五代",
             "linesSc":["床前明月光，疑是地上霜。"],"translations":{"en":"corpus translation"}})");
-        PoemNotes notes;
-        notes.title = QStringLiteral("Quiet Night Thoughts");
-        notes.author = QStringLiteral("Li Bai");
-        notes.translation = QStringLiteral("notes translation");
+        NotesStore notes;
+        QVERIFY(notes.addFile(R"({"slug":"p","notes":{"en":{"title":"Quiet Night Thoughts","author":"Li Bai",
+            "translation":"notes translation"}}})",
+                              QStringLiteral("p.json"), nullptr));
         const QString html =
             QString::fromUtf8(renderPoemPage(poem, *pageLocaleForSlug(QStringLiteral("en")), &notes));
         QVERIFY(html.contains(QStringLiteral("notes translation")));
@@ -319,6 +319,37 @@ private Q_SLOTS:
         // The reading is the app's spoken text: title，author。lines.
         QVERIFY(html.contains(QStringLiteral("src=\"/api/tts?lang=zh-CN&amp;text=") +
                               formEncode(QStringLiteral("静夜思，李白。床前明月光，疑是地上霜。")) + u'"'));
+    }
+
+    void pageSectionsSayWhichLanguageTheyAreIn_data() {
+        QTest::addColumn<QString>("localeSlug");
+        QTest::addColumn<QString>("expected");
+        // Chinese pages take the Chinese notes before the English corpus text.
+        QTest::newRow("traditional page, simplified notes")
+            << "zh-tw"
+            << "<section class=\"translation\" lang=\"zh-Hans\" dir=\"ltr\">\n<h2>白话译文</h2>\n<p>白话</p>";
+        QTest::newRow("own language first") << "en"
+                                            << "<section class=\"translation\" lang=\"en\" "
+                                               "dir=\"ltr\">\n<h2>Translation</h2>\n<p>English</p>";
+        QTest::newRow("other pages fall back to english")
+            << "ar"
+            << "<section class=\"translation\" lang=\"en\" "
+               "dir=\"ltr\">\n<h2>Translation</h2>\n<p>English</p>";
+        QTest::newRow("word notes only from notes")
+            << "fr"
+            << "<section class=\"notes\" lang=\"zh-Hans\" dir=\"ltr\">\n<h2>字词注释</h2>\n<p>床：卧榻</p>";
+    }
+
+    void pageSectionsSayWhichLanguageTheyAreIn() {
+        QFETCH(QString, localeSlug);
+        QFETCH(QString, expected);
+        const ServicePoem poem = poemFrom(R"({"slug":"p","titleSc":"静夜思","linesSc":["床前明月光。"],
+            "linesTw":["床前明月光。"],"translations":{"en":"English"}})");
+        NotesStore notes;
+        QVERIFY(notes.addFile(R"({"slug":"p","notes":{"zh-CN":{"translation":"白话","notes":"床：卧榻"}}})",
+                              QStringLiteral("p.json"), nullptr));
+        const QString html = QString::fromUtf8(renderPoemPage(poem, *pageLocaleForSlug(localeSlug), &notes));
+        QVERIFY2(html.contains(expected), qPrintable(html.section(QStringLiteral("</style>"), 1)));
     }
 };
 
