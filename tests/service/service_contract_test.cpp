@@ -403,6 +403,8 @@ private Q_SLOTS:
             QTest::newRow(p + " 501 characters outside the BMP")
                 << path << "lang=zh-CN&text=" + formValue(QString(QStringLiteral("𠀀")).repeated(501)) << 413;
             QTest::newRow(p + " huge") << path << "lang=en&text=" + QByteArray(6000, 'a') << 413;
+            QTest::newRow(p + " longer than a request line")
+                << path << "lang=en&text=" + QByteArray(9000, 'a') << 414;
         }
     }
 
@@ -550,7 +552,7 @@ private Q_SLOTS:
         _http.get(url(QStringLiteral("/api/tts"), {{QStringLiteral("text"), QStringLiteral("")}}));
         QTRY_VERIFY_WITH_TIMEOUT(_service.log().contains(QStringLiteral("GET /api/tts 400")), 5000);
         const QStringList lines = _service.log().split(u'\n', Qt::SkipEmptyParts);
-        static const QRegularExpression request(QStringLiteral("^(GET|HEAD) (/\\S*) (\\d{3}) (\\d+)ms$"));
+        static const QRegularExpression request(QStringLiteral("^(GET|HEAD|-) (/\\S*|-) (\\d{3}) (\\d+|-)ms$"));
         QStringList seen;
         for (const QString& line : lines) {
             if (line.startsWith(QStringLiteral("velmo-service:")))
@@ -563,6 +565,8 @@ private Q_SLOTS:
         QVERIFY(seen.contains(QStringLiteral("HEAD /api/tts 200")));
         QVERIFY(seen.contains(QStringLiteral("GET /api/tts 413")));
         QVERIFY(seen.contains(QStringLiteral("GET /zh-cn/poems/nosuchpoem/ 404")));
+        // A request line cut off unread names neither method nor path.
+        QVERIFY(seen.contains(QStringLiteral("- - 414")));
         // Query values (what users have read aloud) stay out of the log.
         QVERIFY(!_service.log().contains(QStringLiteral("moonlight")));
     }
