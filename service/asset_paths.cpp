@@ -1,0 +1,46 @@
+#include "asset_paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStringList>
+
+namespace velmo::service {
+
+namespace {
+
+QStringList assetRoots() {
+    QStringList roots;
+    const QString env = qEnvironmentVariable("VELMO_ASSETS_DIR");
+    if (!env.isEmpty())
+        roots << env;
+#ifdef VELMO_SOURCE_ASSETS_DIR
+    roots << QStringLiteral(VELMO_SOURCE_ASSETS_DIR);
+#endif
+#ifdef VELMO_INSTALL_ASSETS_DIR
+    roots << QStringLiteral(VELMO_INSTALL_ASSETS_DIR);
+#endif
+    return roots;
+}
+
+} // namespace
+
+QString resolveAssetPath(const QString& relative) {
+    const QStringList roots = assetRoots();
+    for (const QString& root : roots) {
+        const QString candidate = QDir(root).filePath(relative);
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return roots.isEmpty() ? relative : QDir(roots.first()).filePath(relative);
+}
+
+QString defaultCacheDir() {
+    // GenericCacheLocation honours XDG_CACHE_HOME and needs no application name.
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (base.isEmpty())
+        base = QDir::home().filePath(QStringLiteral(".cache"));
+    return QDir(base).filePath(QStringLiteral("velmo-service"));
+}
+
+} // namespace velmo::service

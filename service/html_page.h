@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace velmo::service {
+
+struct ServicePoem;
+class NotesStore;
+
+// How a page is written for one interface locale.
+struct PageLocale {
+    QString code;       // "zh-TW"
+    QString slug;       // "zh-tw", the path segment
+    QString htmlLang;   // "zh-Hant-TW"
+    QString speechLang; // the dialect the reading uses: zh-CN, zh-TW or zh-HK
+    bool traditional = false;
+    bool rtl = false;
+};
+
+// The locale of a path segment such as "zh-cn" (any letter case), or none.
+std::optional<PageLocale> pageLocaleForSlug(const QString& slug);
+
+// &, <, >, " and ' as entities: safe in text and in quoted attributes.
+QString htmlEscape(const QString& text);
+
+// application/x-www-form-urlencoded value, as the app encodes its queries.
+QString formEncode(const QString& value);
+
+// The poem page in that locale's script. Translation, appreciation and word
+// notes come from `notes` (may be null) before the corpus, in the page's
+// language if there is one, else in the closest one there is.
+QByteArray renderPoemPage(const ServicePoem& poem, const PageLocale& locale, const NotesStore* notes);
+QByteArray renderNotFoundPage();
+
+} // namespace velmo::service

@@ -1,0 +1,39 @@
+#include "speech_service.h"
+
+#include "mp3_encoder.h"
+#include "speech_synth.h"
+#include "voices.h"
+#include "word_timings.h"
+
+namespace velmo::service {
+
+SpeechService::SpeechService(SpeechCache& cache) : _cache(cache) {}
+
+std::optional<SpeechService::Outcome> SpeechService::speak(const QString& lang, const QString& text) {
+    const QString voice = voiceForLang(lang);
+    const QString key = SpeechCache::keyFor(voice, text);
+    if (std::optional<SpeechEntry> cached = _cache.read(key))
+        return Outcome{std::move(*cached), true};
+
+    std::lock_guard lock(_synthesisMutex);
+    if (std::optional<SpeechEntry> cached = _cache.read(key))
+        return Outcome{std::move(*cached), true};
+
+    const std::optional<Synthesis> synthesis =
+        SpeechSynth::synthesize(voice, speechRateForVoice(voice), text);
+    if (!synthesis)
+        return std::nullopt;
+    const qint64 samples = qint64(synthesis->pcm.size());
+    const std::vector<TimingEntry> timings =
+        buildWordTimings(text, synthesis->words, synthesis->sampleRate, samples);
+    std::optional<QByteArray> mp3 = encodeMp3(synthesis->pcm, synthesis->sampleRate);
+    if (!mp3)
+        return std::nullopt;
+
+    Outcome outcome{SpeechEntry{std::move(*mp3), timingsToJson(timings)}, false};
+    if (_cache.write(key, outcome.entry))
+        _cache.trimIfNeeded();
+    return outcome;
+}
+
+} // namespace velmo::service

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "speech_cache.h"
+
+#include <QString>
+#include <mutex>
+#include <optional>
+
+namespace velmo::service {
+
+// Audio and timings of a text in a language: from the disk cache, or from one
+// new synthesis that fills the cache with both.
+class SpeechService {
+public:
+    explicit SpeechService(SpeechCache& cache);
+
+    struct Outcome {
+        SpeechEntry entry;
+        bool fromCache = false;
+    };
+    // Empty when synthesis or encoding failed.
+    std::optional<Outcome> speak(const QString& lang, const QString& text);
+
+private:
+    SpeechCache& _cache;
+    // Held from the second cache look-up to the cache write, so the audio and
+    // timings requests the app sends together for a chunk cost one synthesis.
+    std::mutex _synthesisMutex;
+};
+
+} // namespace velmo::service
