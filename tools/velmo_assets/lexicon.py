@@ -83,3 +83,18 @@ def coverage(lexicon, chars):
         "cangjie": share(lambda e: bool(e and e[3])),
         "gloss": share(lambda e: bool(e and len(e) > 5 and e[5])),
     }
+
+
+def common_with_variants(table, count):
+    """The count most common Simplified characters, plus their Traditional forms."""
+    def is_simplified_form(ch, e):
+        simp = [unihan.cp_to_char(t) for t in e.get("kSimplifiedVariant", "").split()]
+        return not simp or ch in simp
+
+    simplified = {ch: e for ch, e in table.items() if is_simplified_form(ch, e)}
+    top = most_common(simplified, count)
+    out = list(top)
+    for ch in top:
+        for token in table[ch].get("kTraditionalVariant", "").split():
+            out.append(unihan.cp_to_char(token))
+    return out

@@ -11,7 +11,7 @@ WANTED = {
 }
 
 
-def _cp_to_char(token):
+def cp_to_char(token):
     # Variant values look like "U+8A9E" or "U+8A9E<kMatthews"; keep the code point only.
     return chr(int(token.split("<")[0][2:], 16))
 
@@ -36,7 +36,7 @@ def variants(entry):
     out = []
     for field in ("kSimplifiedVariant", "kTraditionalVariant", "kZVariant", "kSemanticVariant"):
         for token in entry.get(field, "").split():
-            out.append(_cp_to_char(token))
+            out.append(cp_to_char(token))
     return out
 
 
