@@ -19,6 +19,9 @@ namespace velmo {
 
 enum class ShellLayout { loading, failed, mini, desktop, narrow };
 
+// The four category filters a poem's tags set and the sidebar chips remove.
+enum class CategoryFilter { dynasty, author, theme, emotion };
+
 // The narrowest window that still gets the desktop layout.
 inline constexpr int kDesktopMinWidth = 900;
 
@@ -103,8 +106,45 @@ public:
     std::optional<Poem> currentPoem() const;
     ShellLayout layoutFor(int windowWidth) const;
 
+    // The quick-code toggle only makes sense where Cangjie is shown to a
+    // Hong Kong reader.
+    bool quickToggleShown() const;
+    // The value a category filter holds, if set.
+    const std::optional<QString>& categoryFilter(CategoryFilter which) const;
+
     // ---- operations ----
     QCoro::Task<> _loadData();
+
+    // ---- library and reading (each emits one changed()) ----
+    // A tap on a row of the desktop library: stops reading, makes the row
+    // current and puts the start of its first line into the inspector.
+    void selectLibraryRow(int row);
+    // Makes poem current from a list it was picked from; a poem the list
+    // does not hold resets filters and query and is found in the corpus.
+    void _selectPoemAndRead(const Poem& poem, const LocaleItem& locale, const QList<Poem>& list);
+    // The previous (-1) or next (+1) poem of the filtered list, clamped.
+    void selectAdjacentPoem(int step);
+    void setEraFilter(const QString& era);
+    void setSearchScope(const QString& scope);
+    // A tag of the current poem narrows the library to its value.
+    void applyCategoryFromPoem(CategoryFilter which);
+    void removeCategoryFilter(CategoryFilter which);
+
+    void setShowPhonetic(bool on);
+    void setShowCangjie(bool on);
+    void setUseQuick(bool on);
+    void setVertical(bool on);
+    void setReciteMode(bool on);
+    // A tap on a desktop cell, by line and character (grapheme) index.
+    void tapDesktopCell(bool verticalLayout, int line, int index);
+    // "A+" (+1) and "A-" (-1) of the translation panel.
+    void stepPoemFontSize(int direction);
+    void toggleBookmark();
+
+    // True once per new offset: the caller then scrolls it into view. Not a
+    // state change the screen redraws for.
+    bool claimAutoScroll(int offset);
+
     // The screen goes away: results still in flight are dropped.
     void dispose();
     bool isDisposed() const { return m_disposed; }
@@ -116,6 +156,10 @@ Q_SIGNALS:
 
 private:
     void fail(const QString& message);
+    void inspectFirstCharacters(const Poem& poem);
+    void saveAnnotationToggles() const;
+    void stopReadAloud();
+    std::optional<QString>& categoryFilterRef(CategoryFilter which);
 
     VelmoSkin m_skin;
     bool m_disposed = false;
