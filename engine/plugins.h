@@ -32,23 +32,31 @@ public:
 
 // ---- Audio ------------------------------------------------------------------
 
+// Plays one audio at a time. Every request finishes once the player has acted
+// on it, so a caller can wait for playback to have started before it says so.
+// Reports always concern the audio playing now: after stop() or a new play
+// request nothing more is reported about the audio it replaced.
 class AudioPlayer : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
     ~AudioPlayer() override = default;
 
-    virtual void playFile(const QString& path) = 0;
-    virtual void playUrl(const QUrl& url) = 0;
-    virtual void pause() = 0;
-    virtual void resume() = 0;
-    virtual void stop() = 0;
+    // True once playback has started; false when the audio cannot be played
+    // or the request was replaced by stop() or another play request first.
+    virtual QCoro::Task<bool> playFile(const QString& path) = 0;
+    virtual QCoro::Task<bool> playUrl(const QUrl& url) = 0;
+    // True when nothing is left playing.
+    virtual QCoro::Task<bool> pause() = 0;
+    // True when paused audio plays again; false when nothing was paused.
+    virtual QCoro::Task<bool> resume() = 0;
+    virtual QCoro::Task<> stop() = 0;
 
 Q_SIGNALS:
     void durationChanged(qint64 ms);
     void positionChanged(qint64 ms);
+    // The current audio played to its end (or broke off after it had started).
     void completed();
-    void failed(const QString& message);
 };
 
 // ---- Text to speech (registered by the host, never called by App) ----------

@@ -34,9 +34,7 @@ std::optional<QString>& HomeShellState::categoryFilterRef(CategoryFilter which) 
     return _emotionFilter;
 }
 
-void HomeShellState::stopReadAloud() {
-    // The read-aloud controller is wired here once it is part of the state.
-}
+void HomeShellState::stopReadAloud() { _tts.stop(); }
 
 void HomeShellState::inspectFirstCharacters(const Poem& poem) {
     const QStringList lines = poem.linesFor(_activeLocale);

@@ -60,7 +60,10 @@ ShellLayout HomeShellState::layoutFor(int windowWidth) const {
     return windowWidth >= kDesktopMinWidth ? ShellLayout::desktop : ShellLayout::narrow;
 }
 
-void HomeShellState::dispose() { m_disposed = true; }
+void HomeShellState::dispose() {
+    m_disposed = true;
+    _tts.stop();
+}
 
 void HomeShellState::fail(const QString& message) {
     _loadError = message;

@@ -4,6 +4,8 @@
 #include "app/core/models/locale_item.h"
 #include "app/core/models/poem.h"
 #include "app/core/services/prefs_service.h"
+#include "app/core/services/tts_service.h"
+#include "app/core/services/tts_text.h"
 #include "app/core/theme/app_themes.h"
 
 #include <QHash>
@@ -80,6 +82,7 @@ public:
     QSet<QString> _revealedChars;
     BookmarkSet _bookmarks;
     int _lastAutoScrollOffset = -1;
+    VelmoTtsService _tts;
     std::optional<QString> _notesRequestKey;
     bool _notesLoading = false;
     bool _followSystemLocale = true;
@@ -114,6 +117,10 @@ public:
 
     // ---- operations ----
     QCoro::Task<> _loadData();
+    // The text read aloud for a poem and where each line starts in it.
+    PoemSpokenData _buildPoemSpokenData(const Poem& poem, const LocaleItem& locale) const {
+        return buildPoemSpokenData(poem, locale);
+    }
 
     // ---- library and reading (each emits one changed()) ----
     // A tap on a row of the desktop library: stops reading, makes the row
