@@ -4,6 +4,8 @@
 #include "app/core/models/locale_item.h"
 #include "app/core/models/poem.h"
 #include "app/core/services/prefs_service.h"
+#include "app/core/state/clauses.h"
+#include "app/core/state/search_index.h"
 #include "app/core/theme/app_themes.h"
 
 #include <QHash>
@@ -14,6 +16,8 @@
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
+
+class QTimer;
 
 namespace velmo {
 
@@ -29,8 +33,6 @@ struct HomeShellHooks {
     std::function<QCoro::Task<std::optional<QList<Poem>>>()> loadCachedPoems;
     // The version label of the corpus in use ("bundled" when nothing is saved).
     std::function<QString()> savedCorpusVersion;
-    // Builds the search index once the corpus is chosen.
-    std::function<void(class HomeShellState&)> buildSearchIndex;
     // Tells the host which poem is on screen.
     std::function<void(const Poem&, const LocaleItem&)> syncPageIdentity;
     // Hands the poem of the day to the desktop widget.
@@ -51,6 +53,12 @@ public:
 
     // ---- fields (defaults are those of a new screen) ----
     QList<Poem> _poems;
+    SearchIndex _searchIndex;
+    // Memo of _filteredPoems for the signature in _filteredCacheKey.
+    mutable std::optional<QList<Poem>> _filteredCache;
+    mutable QString _filteredCacheKey;
+    QTimer* _searchDebounce = nullptr; // set while a search waits for the typing to pause
+    QString _searchText;               // the search box's own text, ahead of _searchQuery while typing
     QString _corpusVersion = QStringLiteral("bundled");
     bool _corpusChecking = false;
     std::optional<QString> _corpusStatus;
@@ -98,7 +106,15 @@ public:
     void setSkin(VelmoSkin skin);
 
     // ---- derived ----
-    QList<Poem> filteredPoems() const;
+    // The poems the filters and the committed query leave, ranked when there is a query.
+    QList<Poem> _filteredPoems() const;
+    // The first line of poem that contains the committed query.
+    std::optional<QString> _matchedSnippet(const Poem& poem, const LocaleItem& locale) const;
+    static SearchIndex _buildSearchIndex(const QList<Poem>& poems) { return buildSearchIndex(poems); }
+    static QList<MobileClause> _splitMobileClausesWithOffsets(const QStringList& lines,
+                                                              const QList<int>& lineStarts) {
+        return splitMobileClausesWithOffsets(lines, lineStarts);
+    }
     // The poem at the selected index of the filtered list, else the first poem.
     std::optional<Poem> currentPoem() const;
     ShellLayout layoutFor(int windowWidth) const;
@@ -107,6 +123,17 @@ public:
     QCoro::Task<> _loadData();
     // The screen goes away: results still in flight are dropped.
     void dispose();
+
+    // Every edit of the search box; the query follows once typing pauses.
+    void _onSearchChanged(const QString& text);
+    // Dynasty, theme, emotion and author filters off; era, scope and query stay.
+    void _clearCategoryFilters();
+    void _setEraFilter(const QString& era);
+    void _setSearchScope(const QString& scope);
+    // A tag of the current poem tapped: filter by it (narrow layout: and show the library).
+    void _filterByPoemTag(CategoryFilter filter, const Poem& poem, bool narrowLayout);
+    // A filter's removal chip; the desktop sidebar resets the selection, the narrow library does not.
+    void _removeCategoryFilter(CategoryFilter filter, bool resetSelection);
     bool isDisposed() const { return m_disposed; }
 
 Q_SIGNALS:
@@ -116,6 +143,9 @@ Q_SIGNALS:
 
 private:
     void fail(const QString& message);
+    PoemFilters currentFilters() const;
+    void commitSearchQuery(const QString& query);
+    void cancelSearchDebounce();
 
     VelmoSkin m_skin;
     bool m_disposed = false;
