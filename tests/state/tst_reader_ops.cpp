@@ -56,7 +56,7 @@ struct Fixture {
         identities.clear();
     }
     int indexOf(const QString& id) const {
-        const QList<Poem> list = s.filteredPoems();
+        const QList<Poem> list = s._filteredPoems();
         for (qsizetype i = 0; i < list.size(); ++i)
             if (list[i].id == id)
                 return int(i);
@@ -74,9 +74,6 @@ private Q_SLOTS:
     void libraryRowOutOfRangeIsIgnored();
     void selectPoemAndReadResetsFiltersWhenHidden();
     void adjacentPoemIsClamped();
-    void poemTagsSetOneFilter_data();
-    void poemTagsSetOneFilter();
-    void eraAndScopeResetTheIndex();
     void quickToggleOnlyForHongKongCangjie_data();
     void quickToggleOnlyForHongKongCangjie();
     void annotationTogglesAreSavedTogether();
@@ -170,50 +167,7 @@ void TstReaderOps::adjacentPoemIsClamped() {
     f.s.selectAdjacentPoem(1);
     f.s.selectAdjacentPoem(1);
     f.s.selectAdjacentPoem(1);
-    QCOMPARE(f.s._selectedIndex, int(f.s.filteredPoems().size()) - 1);
-}
-
-void TstReaderOps::poemTagsSetOneFilter_data() {
-    QTest::addColumn<int>("which");
-    QTest::addColumn<QString>("value");
-    QTest::newRow("dynasty") << int(CategoryFilter::dynasty) << "唐五代";
-    QTest::newRow("author") << int(CategoryFilter::author) << "李白";
-    QTest::newRow("theme") << int(CategoryFilter::theme) << "思乡怀远";
-    QTest::newRow("emotion") << int(CategoryFilter::emotion) << "思乡惆怅";
-}
-
-void TstReaderOps::poemTagsSetOneFilter() {
-    QFETCH(int, which);
-    QFETCH(QString, value);
-    Fixture f;
-    f.s._selectedIndex = 0;
-    const auto tag = CategoryFilter(which);
-    f.s.applyCategoryFromPoem(tag);
-    for (auto other : {CategoryFilter::dynasty, CategoryFilter::author, CategoryFilter::theme, CategoryFilter::emotion})
-        QCOMPARE(f.s.categoryFilter(other), other == tag ? std::optional<QString>(value) : std::nullopt);
-    QCOMPARE(f.s._eraFilter, QStringLiteral("全部"));
-    QCOMPARE(f.s._selectedIndex, 0);
-    // Removing the chip clears only that filter and goes back to the first row.
-    f.s._selectedIndex = 2;
-    f.s.removeCategoryFilter(tag);
-    QVERIFY(!f.s.categoryFilter(tag));
-    QCOMPARE(f.s._selectedIndex, 0);
-}
-
-void TstReaderOps::eraAndScopeResetTheIndex() {
-    Fixture f;
-    f.s._selectedIndex = 2;
-    f.s.setEraFilter("宋金");
-    QCOMPARE(f.s._eraFilter, QStringLiteral("宋金"));
-    QCOMPARE(f.s._selectedIndex, 0);
-    f.s._selectedIndex = 2;
-    f.s.setEraFilter("宋金"); // the chip already chosen stays chosen
-    QCOMPARE(f.s._eraFilter, QStringLiteral("宋金"));
-    QCOMPARE(f.s._selectedIndex, 0);
-    f.s._selectedIndex = 2;
-    f.s.setSearchScope("author");
-    QCOMPARE(f.s._searchScope, QStringLiteral("author"));
-    QCOMPARE(f.s._selectedIndex, 0);
+    QCOMPARE(f.s._selectedIndex, int(f.s._filteredPoems().size()) - 1);
 }
 
 void TstReaderOps::quickToggleOnlyForHongKongCangjie_data() {

@@ -16,24 +16,6 @@ bool HomeShellState::quickToggleShown() const {
     return _activeLocale.code == QLatin1String("zh-HK") && _showCangjie;
 }
 
-const std::optional<QString>& HomeShellState::categoryFilter(CategoryFilter which) const {
-    return const_cast<HomeShellState*>(this)->categoryFilterRef(which);
-}
-
-std::optional<QString>& HomeShellState::categoryFilterRef(CategoryFilter which) {
-    switch (which) {
-    case CategoryFilter::dynasty:
-        return _dynastyFilter;
-    case CategoryFilter::author:
-        return _authorFilter;
-    case CategoryFilter::theme:
-        return _themeFilter;
-    case CategoryFilter::emotion:
-        break;
-    }
-    return _emotionFilter;
-}
-
 void HomeShellState::stopReadAloud() { _tts.stop(); }
 
 void HomeShellState::inspectFirstCharacters(const Poem& poem) {
@@ -46,7 +28,7 @@ void HomeShellState::inspectFirstCharacters(const Poem& poem) {
 }
 
 void HomeShellState::selectLibraryRow(int row) {
-    const QList<Poem> list = filteredPoems();
+    const QList<Poem> list = _filteredPoems();
     if (row < 0 || row >= list.size())
         return;
     stopReadAloud();
@@ -65,6 +47,8 @@ void HomeShellState::_selectPoemAndRead(const Poem& poem, const LocaleItem& loca
         // Hidden by the filters: show it among the whole corpus.
         _eraFilter = kAllEras;
         _searchQuery.clear();
+        _searchText.clear();
+        _filteredCache.reset();
         _dynastyFilter.reset();
         _themeFilter.reset();
         _emotionFilter.reset();
@@ -82,53 +66,13 @@ void HomeShellState::_selectPoemAndRead(const Poem& poem, const LocaleItem& loca
 }
 
 void HomeShellState::selectAdjacentPoem(int step) {
-    const qsizetype count = filteredPoems().size();
+    const qsizetype count = _filteredPoems().size();
     if (count == 0)
         return;
     const int current = std::clamp<int>(_selectedIndex, 0, int(count) - 1);
     const int next = std::clamp<int>(current + step, 0, int(count) - 1);
     if (next != current)
         selectLibraryRow(next);
-}
-
-void HomeShellState::setEraFilter(const QString& era) {
-    _eraFilter = era;
-    _selectedIndex = 0;
-    Q_EMIT changed();
-}
-
-void HomeShellState::setSearchScope(const QString& scope) {
-    _searchScope = scope;
-    _selectedIndex = 0;
-    Q_EMIT changed();
-}
-
-void HomeShellState::applyCategoryFromPoem(CategoryFilter which) {
-    const auto poem = currentPoem();
-    if (!poem)
-        return;
-    switch (which) {
-    case CategoryFilter::dynasty:
-        _dynastyFilter = poem->dynastySc;
-        break;
-    case CategoryFilter::author:
-        _authorFilter = poem->authorSc;
-        break;
-    case CategoryFilter::theme:
-        _themeFilter = poem->theme;
-        break;
-    case CategoryFilter::emotion:
-        _emotionFilter = poem->emotion;
-        break;
-    }
-    _selectedIndex = 0;
-    Q_EMIT changed();
-}
-
-void HomeShellState::removeCategoryFilter(CategoryFilter which) {
-    categoryFilterRef(which).reset();
-    _selectedIndex = 0;
-    Q_EMIT changed();
 }
 
 void HomeShellState::saveAnnotationToggles() const {

@@ -6,6 +6,8 @@
 #include "app/core/services/prefs_service.h"
 #include "app/core/services/tts_service.h"
 #include "app/core/services/tts_text.h"
+#include "app/core/state/clauses.h"
+#include "app/core/state/search_index.h"
 #include "app/core/theme/app_themes.h"
 
 #include <QHash>
@@ -17,12 +19,11 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class QTimer;
+
 namespace velmo {
 
 enum class ShellLayout { loading, failed, mini, desktop, narrow };
-
-// The four category filters a poem's tags set and the sidebar chips remove.
-enum class CategoryFilter { dynasty, author, theme, emotion };
 
 // The narrowest window that still gets the desktop layout.
 inline constexpr int kDesktopMinWidth = 900;
@@ -34,8 +35,6 @@ struct HomeShellHooks {
     std::function<QCoro::Task<std::optional<QList<Poem>>>()> loadCachedPoems;
     // The version label of the corpus in use ("bundled" when nothing is saved).
     std::function<QString()> savedCorpusVersion;
-    // Builds the search index once the corpus is chosen.
-    std::function<void(class HomeShellState&)> buildSearchIndex;
     // Tells the host which poem is on screen.
     std::function<void(const Poem&, const LocaleItem&)> syncPageIdentity;
     // Hands the poem of the day to the desktop widget.
@@ -56,6 +55,12 @@ public:
 
     // ---- fields (defaults are those of a new screen) ----
     QList<Poem> _poems;
+    SearchIndex _searchIndex;
+    // Memo of _filteredPoems for the signature in _filteredCacheKey.
+    mutable std::optional<QList<Poem>> _filteredCache;
+    mutable QString _filteredCacheKey;
+    QTimer* _searchDebounce = nullptr; // set while a search waits for the typing to pause
+    QString _searchText;               // the search box's own text, ahead of _searchQuery while typing
     QString _corpusVersion = QStringLiteral("bundled");
     bool _corpusChecking = false;
     std::optional<QString> _corpusStatus;
@@ -104,7 +109,15 @@ public:
     void setSkin(VelmoSkin skin);
 
     // ---- derived ----
-    QList<Poem> filteredPoems() const;
+    // The poems the filters and the committed query leave, ranked when there is a query.
+    QList<Poem> _filteredPoems() const;
+    // The first line of poem that contains the committed query.
+    std::optional<QString> _matchedSnippet(const Poem& poem, const LocaleItem& locale) const;
+    static SearchIndex _buildSearchIndex(const QList<Poem>& poems) { return buildSearchIndex(poems); }
+    static QList<MobileClause> _splitMobileClausesWithOffsets(const QStringList& lines,
+                                                              const QList<int>& lineStarts) {
+        return splitMobileClausesWithOffsets(lines, lineStarts);
+    }
     // The poem at the selected index of the filtered list, else the first poem.
     std::optional<Poem> currentPoem() const;
     ShellLayout layoutFor(int windowWidth) const;
@@ -112,8 +125,6 @@ public:
     // The quick-code toggle only makes sense where Cangjie is shown to a
     // Hong Kong reader.
     bool quickToggleShown() const;
-    // The value a category filter holds, if set.
-    const std::optional<QString>& categoryFilter(CategoryFilter which) const;
 
     // ---- operations ----
     QCoro::Task<> _loadData();
@@ -131,11 +142,6 @@ public:
     void _selectPoemAndRead(const Poem& poem, const LocaleItem& locale, const QList<Poem>& list);
     // The previous (-1) or next (+1) poem of the filtered list, clamped.
     void selectAdjacentPoem(int step);
-    void setEraFilter(const QString& era);
-    void setSearchScope(const QString& scope);
-    // A tag of the current poem narrows the library to its value.
-    void applyCategoryFromPoem(CategoryFilter which);
-    void removeCategoryFilter(CategoryFilter which);
 
     void setShowPhonetic(bool on);
     void setShowCangjie(bool on);
@@ -154,6 +160,17 @@ public:
 
     // The screen goes away: results still in flight are dropped.
     void dispose();
+
+    // Every edit of the search box; the query follows once typing pauses.
+    void _onSearchChanged(const QString& text);
+    // Dynasty, theme, emotion and author filters off; era, scope and query stay.
+    void _clearCategoryFilters();
+    void _setEraFilter(const QString& era);
+    void _setSearchScope(const QString& scope);
+    // A tag of the current poem tapped: filter by it (narrow layout: and show the library).
+    void _filterByPoemTag(CategoryFilter filter, const Poem& poem, bool narrowLayout);
+    // A filter's removal chip; the desktop sidebar resets the selection, the narrow library does not.
+    void _removeCategoryFilter(CategoryFilter filter, bool resetSelection);
     bool isDisposed() const { return m_disposed; }
 
 Q_SIGNALS:
@@ -166,7 +183,9 @@ private:
     void inspectFirstCharacters(const Poem& poem);
     void saveAnnotationToggles() const;
     void stopReadAloud();
-    std::optional<QString>& categoryFilterRef(CategoryFilter which);
+    PoemFilters currentFilters() const;
+    void commitSearchQuery(const QString& query);
+    void cancelSearchDebounce();
 
     VelmoSkin m_skin;
     bool m_disposed = false;
