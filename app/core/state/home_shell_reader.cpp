@@ -147,6 +147,27 @@ void HomeShellState::toggleBookmark() {
     LocalPrefs::saveBookmarks(_bookmarks);
 }
 
+void HomeShellState::chooseReadAloud(const QString& value) {
+    static const QString dialectPrefix = QStringLiteral("dialect:");
+    if (value == QLatin1String("stop")) {
+        _tts.stop();
+        return;
+    }
+    const auto poem = currentPoem();
+    if (!poem)
+        return;
+    if (value.startsWith(dialectPrefix)) {
+        // The next render shows the new dialect; nothing to redraw now.
+        _ttsDialect = value.mid(dialectPrefix.size());
+        LocalPrefs::saveTtsDialect(_ttsDialect);
+        _tts.playPoem(_ttsDialect, _buildPoemSpokenData(*poem, _activeLocale).spokenText);
+    } else if (value == QLatin1String("trans")) {
+        // Fetched notes will take precedence here once they are part of the app.
+        _tts.speak(poem->translationFor(_activeLocale).trimmed(), QStringLiteral("translation"),
+                   _activeLocale.code);
+    }
+}
+
 bool HomeShellState::claimAutoScroll(int offset) {
     if (offset == _lastAutoScrollOffset)
         return false;

@@ -153,6 +153,10 @@ public:
     // "A+" (+1) and "A-" (-1) of the translation panel.
     void stepPoemFontSize(int direction);
     void toggleBookmark();
+    // An item of the toolbar's read-aloud menu: "dialect:<code>" reads the
+    // poem in that dialect (and keeps it), "trans" reads the translation,
+    // "stop" stops.
+    void chooseReadAloud(const QString& value);
 
     // True once per new offset: the caller then scrolls it into view. Not a
     // state change the screen redraws for.
