@@ -233,6 +233,7 @@ void SidebarView::rebuildFilterChips() {
         const CategoryFilter which = a.which;
         connect(chip, &Chip::deleteClicked, this, [this, which] { m_state->_removeCategoryFilter(which, true); });
         m_filterFlow->addWidget(chip);
+        chip->show();
     }
     if (!active.isEmpty()) {
         auto* clear = new Chip(m_theme, I18nExtra::t(code, QStringLiteral("clearFilters")), m_filterRow);
@@ -241,6 +242,7 @@ void SidebarView::rebuildFilterChips() {
         clear->setObjectName(QStringLiteral("clearFiltersChip"));
         connect(clear, &Chip::clicked, this, [this] { m_state->_clearCategoryFilters(); });
         m_filterFlow->addWidget(clear);
+        clear->show();
     }
 }
 
