@@ -105,6 +105,7 @@ PoemCardView::PoemCardView(HomeShellState* state, const ReaderTheme* theme, QWid
     m_gridScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     m_grid = new PoemGridWidget(theme, m_gridScroll);
     m_gridScroll->setWidget(m_grid);
+    m_gridScroll->installEventFilter(this);
     col->addWidget(m_gridScroll);
     col->addSpacing(12);
     m_source = new QLabel(m_card);
@@ -197,7 +198,7 @@ void PoemCardView::refresh() {
 }
 
 void PoemCardView::layoutGrid() {
-    const int avail = std::max(120, m_gridScroll->width());
+    const int avail = std::max(120, m_gridScroll->width() - 2);
     const GridGeometry& g = m_grid->geometryFor(avail);
     const int w = std::max(avail, int(std::ceil(g.size.width())));
     const int h = int(std::ceil(g.size.height()));
@@ -209,9 +210,11 @@ void PoemCardView::layoutGrid() {
     m_card->dividerY = m_gridScroll->geometry().top() - 14;
 }
 
-void PoemCardView::resizeEvent(QResizeEvent* e) {
-    QScrollArea::resizeEvent(e);
-    QTimer::singleShot(0, this, [this] { layoutGrid(); });
+bool PoemCardView::eventFilter(QObject* watched, QEvent* event) {
+    // The grid wraps to the width its scroll area gets from the card's layout.
+    if (watched == m_gridScroll && event->type() == QEvent::Resize)
+        layoutGrid();
+    return QScrollArea::eventFilter(watched, event);
 }
 
 void PoemCardView::refreshAudio() { m_read->refresh(); }

@@ -31,7 +31,7 @@ public:
     PoemReadControl* readControl() const { return m_read; }
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class Card;

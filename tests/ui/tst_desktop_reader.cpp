@@ -7,6 +7,7 @@
 #include "app/ui/poem_card_view.h"
 #include "app/ui/poem_grid_widget.h"
 #include "app/ui/sidebar_view.h"
+#include "app/ui/translation_panel.h"
 #include "app/ui/velmo_app.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_env.h"
@@ -286,6 +287,12 @@ void TstDesktopReader::highlightLightsExactlyItsCells() {
             lit += expected;
         }
     QCOMPARE(lit, scope == "poem" ? std::max(0, std::min(end, 31) - std::max(start, 7)) : 0);
+    // To look at the lit grid: VELMO_SCREENSHOT_DIR=/some/dir.
+    const QString dir = qEnvironmentVariable("VELMO_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        sc.shell->desktop()->translation()->onHighlight(KaraokeHighlight{"translation", 0, 23, 12, 20});
+        sc.shell->grab().save(dir + "/highlight_" + QString(QTest::currentDataTag()).replace(' ', '_') + ".png");
+    }
 }
 
 void TstDesktopReader::karaokeMarksOnlyItsSection() {
