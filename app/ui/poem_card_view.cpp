@@ -24,7 +24,7 @@ public:
     Card(const ReaderTheme* theme, QWidget* parent) : QWidget(parent), m_theme(theme) {
         setObjectName(QStringLiteral("poemCard"));
     }
-    int dividerY = 0;
+    QWidget* grid = nullptr; // the rule is drawn just above it
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -35,6 +35,7 @@ protected:
         p.setPen(QPen(t.pal.border, 1));
         p.setBrush(t.pal.surface);
         p.drawRoundedRect(r, 20, 20);
+        const int dividerY = grid ? grid->geometry().top() - 14 : 0;
         if (dividerY > 0) {
             // A short centred rule, fading at both ends.
             QLinearGradient g(r.left() + 48, 0, r.right() - 48, 0);
@@ -106,6 +107,7 @@ PoemCardView::PoemCardView(HomeShellState* state, const ReaderTheme* theme, QWid
     m_grid = new PoemGridWidget(theme, m_gridScroll);
     m_gridScroll->setWidget(m_grid);
     m_gridScroll->installEventFilter(this);
+    m_card->grid = m_gridScroll;
     col->addWidget(m_gridScroll);
     col->addSpacing(12);
     m_source = new QLabel(m_card);
@@ -115,6 +117,7 @@ PoemCardView::PoemCardView(HomeShellState* state, const ReaderTheme* theme, QWid
     col->addWidget(m_source);
     col->addStretch(2);
     setWidget(m_card);
+    m_card->setAutoFillBackground(false); // the card paints its own rounded body
 
     connect(m_grid, &PoemGridWidget::cellTapped, this,
             [this](int line, int index) { m_state->tapDesktopCell(m_state->_vertical, line, index); });
@@ -206,8 +209,6 @@ void PoemCardView::layoutGrid() {
     const bool sideways = w > avail;
     m_gridScroll->setHorizontalScrollBarPolicy(sideways ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     m_gridScroll->setFixedHeight(h + (sideways ? 12 : 0));
-    // The divider sits midway between the controls and the grid.
-    m_card->dividerY = m_gridScroll->geometry().top() - 14;
 }
 
 bool PoemCardView::eventFilter(QObject* watched, QEvent* event) {

@@ -142,6 +142,7 @@ TranslationColumn::TranslationColumn(HomeShellState* state, const ReaderTheme* t
     col->addWidget(m_panel);
     col->addStretch(1);
     setWidget(content);
+    content->setAutoFillBackground(false);
 
     connect(m_smaller, &PillButton::clicked, this, [this] { m_state->stepPoemFontSize(-1); });
     connect(m_larger, &PillButton::clicked, this, [this] { m_state->stepPoemFontSize(1); });
