@@ -1,5 +1,6 @@
 #include "app/ui/home_shell.h"
 
+#include "app/ui/desktop_layout.h"
 #include "app/ui/loading_indicator.h"
 #include "app/ui/mini_poetry_window.h"
 #include "app/ui/poem_preview_view.h"
@@ -44,7 +45,9 @@ HomeShell::HomeShell(VelmoSkin skin, VelmoAppearanceMode mode, SkinCallback onSk
     ep->addWidget(m_errorText);
     ep->addStretch(1);
 
-    m_desktop = new PoemPreviewView(PoemPreviewView::Form::desktop, this);
+    m_desktop = new DesktopLayout(
+        m_state, [this](VelmoSkin s) { if (m_onSkinChanged) m_onSkinChanged(s); },
+        [this](VelmoAppearanceMode m) { if (m_onAppearanceChanged) m_onAppearanceChanged(m); }, this);
     m_narrow = new PoemPreviewView(PoemPreviewView::Form::narrow, this);
     for (QWidget* w : {m_loadingPage, m_errorPage, static_cast<QWidget*>(m_desktop), static_cast<QWidget*>(m_narrow)})
         m_stack->addWidget(w);
@@ -92,7 +95,7 @@ void HomeShell::render() {
         m_stack->setCurrentWidget(m_mini);
         break;
     case ShellLayout::desktop:
-        m_desktop->refresh(*m_state);
+        m_desktop->refresh(m_mode);
         m_stack->setCurrentWidget(m_desktop);
         break;
     case ShellLayout::narrow:

@@ -10,6 +10,7 @@ class QStackedLayout;
 
 namespace velmo {
 
+class DesktopLayout;
 class LoadingIndicator;
 class MiniPoetryWindow;
 class PoemPreviewView;
@@ -30,6 +31,7 @@ public:
     // Called by the root when skin or appearance change.
     void setParameters(VelmoSkin skin, VelmoAppearanceMode mode);
     ShellLayout currentLayout() const { return m_layout; }
+    DesktopLayout* desktop() const { return m_desktop; }
 
     // Starts loading; call once the shell is in its window.
     void start();
@@ -53,7 +55,7 @@ private:
     LoadingIndicator* m_spinner;
     QWidget* m_errorPage;
     QLabel* m_errorText;
-    PoemPreviewView* m_desktop;
+    DesktopLayout* m_desktop;
     PoemPreviewView* m_narrow;
     MiniPoetryWindow* m_mini;
     ShellLayout m_layout = ShellLayout::loading;

@@ -55,6 +55,7 @@ LocaleItem locale(const QString& code) {
 // A screen that finished starting with poems a, b, c, d.
 void ready(HomeShellState& s, const QString& code = QStringLiteral("en")) {
     s._poems = {poem("a"), poem("b", "Bee-Slug"), poem("c"), poem("Deng-Gao", "denggao")};
+    s._searchIndex = HomeShellState::_buildSearchIndex(s._poems);
     s._activeLocale = locale(code);
     s._loading = false;
 }

@@ -28,6 +28,7 @@ Poem poem(const QString& id, int lines) {
 
 void ready(HomeShellState& s, const QString& code) {
     s._poems = {poem("a", 6), poem("b", 1), poem("c", 2)};
+    s._searchIndex = HomeShellState::_buildSearchIndex(s._poems);
     s._activeLocale.code = code;
     s._activeLocale.appName =
         code.startsWith(QLatin1String("zh")) ? QStringLiteral("青吟阁") : QStringLiteral("Velmo");

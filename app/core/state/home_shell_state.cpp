@@ -38,13 +38,8 @@ void HomeShellState::setSkin(VelmoSkin skin) {
     Q_EMIT changed();
 }
 
-QList<Poem> HomeShellState::filteredPoems() const {
-    // No filter or query narrows the corpus until the user sets one.
-    return _poems;
-}
-
 std::optional<Poem> HomeShellState::currentPoem() const {
-    const QList<Poem> list = filteredPoems();
+    const QList<Poem> list = _filteredPoems();
     if (!list.isEmpty())
         return list.at(std::clamp<qsizetype>(_selectedIndex, 0, list.size() - 1));
     if (!_poems.isEmpty())
@@ -63,6 +58,8 @@ ShellLayout HomeShellState::layoutFor(int windowWidth) const {
 }
 
 void HomeShellState::dispose() {
+    cancelSearchDebounce();
+    _searchText.clear();
     m_disposed = true;
     _tts.stop();
 }
@@ -123,6 +120,9 @@ QCoro::Task<> HomeShellState::_loadData() {
 
     // 4. The version label of the corpus in use.
     const QString version = hooks.savedCorpusVersion ? hooks.savedCorpusVersion() : QStringLiteral("bundled");
+
+    // 5. The search index over the chosen corpus.
+    SearchIndex searchIndex = _buildSearchIndex(poems);
 
     // 6. Lexicon and catalogue.
     if (!lexiconData.bytes) {
@@ -185,12 +185,13 @@ QCoro::Task<> HomeShellState::_loadData() {
 
     // 11. Everything in one re-render.
     _poems = std::move(poems);
+    _searchIndex = std::move(searchIndex);
+    _filteredCache.reset();
+    _filteredCacheKey.clear();
     _corpusVersion = version;
     _lexicon = std::move(*lexicon.lexicon);
     _audioManifest = std::move(manifest);
     _locales = std::move(*catalogue.locales);
-    if (hooks.buildSearchIndex)
-        hooks.buildSearchIndex(*this);
     _selectedIndex = initialIndex;
     _followSystemLocale = !savedLocale.has_value();
     _activeLocale = localeForCode(_locales, localeCode);

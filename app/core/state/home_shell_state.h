@@ -6,6 +6,8 @@
 #include "app/core/services/prefs_service.h"
 #include "app/core/services/tts_service.h"
 #include "app/core/services/tts_text.h"
+#include "app/core/state/clauses.h"
+#include "app/core/state/search_index.h"
 #include "app/core/theme/app_themes.h"
 
 #include <QHash>
@@ -16,6 +18,8 @@
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
+
+class QTimer;
 
 namespace velmo {
 
@@ -37,8 +41,6 @@ struct HomeShellHooks {
     std::function<QCoro::Task<std::optional<QList<Poem>>>()> loadCachedPoems;
     // The version label of the corpus in use ("bundled" when nothing is saved).
     std::function<QString()> savedCorpusVersion;
-    // Builds the search index once the corpus is chosen.
-    std::function<void(class HomeShellState&)> buildSearchIndex;
     // Tells the host which poem is on screen.
     std::function<void(const Poem&, const LocaleItem&)> syncPageIdentity;
     // Hands the poem of the day to the desktop widget.
@@ -61,6 +63,12 @@ public:
 
     // ---- fields (defaults are those of a new screen) ----
     QList<Poem> _poems;
+    SearchIndex _searchIndex;
+    // Memo of _filteredPoems for the signature in _filteredCacheKey.
+    mutable std::optional<QList<Poem>> _filteredCache;
+    mutable QString _filteredCacheKey;
+    QTimer* _searchDebounce = nullptr; // set while a search waits for the typing to pause
+    QString _searchText;               // the search box's own text, ahead of _searchQuery while typing
     QString _corpusVersion = QStringLiteral("bundled");
     bool _corpusChecking = false;
     std::optional<QString> _corpusStatus;
@@ -109,10 +117,22 @@ public:
     void setSkin(VelmoSkin skin);
 
     // ---- derived ----
-    QList<Poem> filteredPoems() const;
+    // The poems the filters and the committed query leave, ranked when there is a query.
+    QList<Poem> _filteredPoems() const;
+    // The first line of poem that contains the committed query.
+    std::optional<QString> _matchedSnippet(const Poem& poem, const LocaleItem& locale) const;
+    static SearchIndex _buildSearchIndex(const QList<Poem>& poems) { return buildSearchIndex(poems); }
+    static QList<MobileClause> _splitMobileClausesWithOffsets(const QStringList& lines,
+                                                              const QList<int>& lineStarts) {
+        return splitMobileClausesWithOffsets(lines, lineStarts);
+    }
     // The poem at the selected index of the filtered list, else the first poem.
     std::optional<Poem> currentPoem() const;
     ShellLayout layoutFor(int windowWidth) const;
+
+    // The quick-code toggle only makes sense where Cangjie is shown to a
+    // Hong Kong reader.
+    bool quickToggleShown() const;
 
     // ---- operations ----
     QCoro::Task<> _loadData();
@@ -120,8 +140,49 @@ public:
     PoemSpokenData _buildPoemSpokenData(const Poem& poem, const LocaleItem& locale) const {
         return buildPoemSpokenData(poem, locale);
     }
+
+    // ---- library and reading (each emits one changed()) ----
+    // A tap on a row of the desktop library: stops reading, makes the row
+    // current and puts the start of its first line into the inspector.
+    void selectLibraryRow(int row);
+    // Makes poem current from a list it was picked from; a poem the list
+    // does not hold resets filters and query and is found in the corpus.
+    void _selectPoemAndRead(const Poem& poem, const LocaleItem& locale, const QList<Poem>& list);
+    // The previous (-1) or next (+1) poem of the filtered list, clamped.
+    void selectAdjacentPoem(int step);
+
+    void setShowPhonetic(bool on);
+    void setShowCangjie(bool on);
+    void setUseQuick(bool on);
+    void setVertical(bool on);
+    void setReciteMode(bool on);
+    // A tap on a desktop cell, by line and character (grapheme) index.
+    void tapDesktopCell(bool verticalLayout, int line, int index);
+    // "A+" (+1) and "A-" (-1) of the translation panel.
+    void stepPoemFontSize(int direction);
+    void toggleBookmark();
+    // An item of the toolbar's read-aloud menu: "dialect:<code>" reads the
+    // poem in that dialect (and keeps it), "trans" reads the translation,
+    // "stop" stops.
+    void chooseReadAloud(const QString& value);
+
+    // True once per new offset: the caller then scrolls it into view. Not a
+    // state change the screen redraws for.
+    bool claimAutoScroll(int offset);
+
     // The screen goes away: results still in flight are dropped.
     void dispose();
+
+    // Every edit of the search box; the query follows once typing pauses.
+    void _onSearchChanged(const QString& text);
+    // Dynasty, theme, emotion and author filters off; era, scope and query stay.
+    void _clearCategoryFilters();
+    void _setEraFilter(const QString& era);
+    void _setSearchScope(const QString& scope);
+    // A tag of the current poem tapped: filter by it (narrow layout: and show the library).
+    void _filterByPoemTag(CategoryFilter filter, const Poem& poem, bool narrowLayout);
+    // A filter's removal chip; the desktop sidebar resets the selection, the narrow library does not.
+    void _removeCategoryFilter(CategoryFilter filter, bool resetSelection);
     bool isDisposed() const { return m_disposed; }
 
     // ---- window, page title, mini window and daily poem (home_shell_window.cpp) ----
@@ -130,7 +191,6 @@ public:
     QString _pageTitleFor(const Poem& poem, const LocaleItem& locale) const;
     // Also called when the notes of the poem on screen arrive: their title can change the page title.
     void _syncPageIdentity(const Poem& poem, const LocaleItem& locale);
-    void _selectPoemAndRead(const Poem& poem, const LocaleItem& locale, const QList<Poem>& list);
     // The mini window's previous (-1) and next (+1) over the list it shows.
     void stepPoem(int delta, const QList<Poem>& list);
     void _openPoemBySlug(const QString& slug);
@@ -147,6 +207,12 @@ Q_SIGNALS:
 private:
     void fail(const QString& message);
     void installDesktopIntegration();
+    void inspectFirstCharacters(const Poem& poem);
+    void saveAnnotationToggles() const;
+    void stopReadAloud();
+    PoemFilters currentFilters() const;
+    void commitSearchQuery(const QString& query);
+    void cancelSearchDebounce();
 
     VelmoSkin m_skin;
     bool m_disposed = false;

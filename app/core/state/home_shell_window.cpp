@@ -85,32 +85,6 @@ void HomeShellState::_syncPageIdentity(const Poem& poem, const LocaleItem& local
     WindowTitleService::setTitle(_pageTitleFor(poem, locale));
 }
 
-void HomeShellState::_selectPoemAndRead(const Poem& poem, const LocaleItem& locale, const QList<Poem>& list) {
-    // Read-aloud stops here once the controller is part of the state.
-    qsizetype i = indexById(list, poem.id);
-    if (i < 0) {
-        // The filters hide the poem: drop them so it can be shown.
-        _eraFilter = QStringLiteral("全部");
-        _searchQuery.clear();
-        _dynastyFilter.reset();
-        _themeFilter.reset();
-        _emotionFilter.reset();
-        _authorFilter.reset();
-        i = std::max<qsizetype>(indexById(_poems, poem.id), 0);
-    }
-    _selectedIndex = int(i);
-    const QStringList lines = poem.linesFor(locale);
-    if (!lines.isEmpty() && !lines.first().isEmpty()) {
-        static const QRegularExpression punctuation(QStringLiteral("[，。！？、；：]"));
-        const QStringList chars = graphemes(lines.first());
-        _inspectedChar = _lexicon.lookup(chars.first());
-        _inspectedPhrase = chars.mid(0, 2).join(QString()).remove(punctuation);
-    }
-    _mobileTab = 0;
-    Q_EMIT changed();
-    _syncPageIdentity(poem, locale);
-}
-
 void HomeShellState::stepPoem(int delta, const QList<Poem>& list) {
     if (list.isEmpty())
         return;
@@ -127,7 +101,7 @@ void HomeShellState::_openPoemBySlug(const QString& slug) {
     const QString key = slug.trimmed();
     for (const Poem& poem : std::as_const(_poems)) {
         if (poem.matchesKey(key)) {
-            _selectPoemAndRead(poem, _activeLocale, filteredPoems());
+            _selectPoemAndRead(poem, _activeLocale, _filteredPoems());
             return;
         }
     }
