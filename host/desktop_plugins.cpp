@@ -1,6 +1,7 @@
 #include "host/desktop_plugins.h"
 
 #include "host/desktop_audio_player.h"
+#include "host/desktop_text_to_speech.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -47,9 +48,10 @@ void ensurePlatformInfo(engine::PluginRegistry& registry) {
 }
 
 void RegisterGeneratedPlugins(engine::PluginRegistry& registry) {
+    registry.registerAudioPlayer(std::make_shared<DesktopAudioPlayer>());
+    registry.registerTextToSpeech(std::make_shared<DesktopTextToSpeech>());
     registry.registerPreferencesStore(std::make_shared<engine::JsonFileStore>(preferencesFilePath()));
     ensurePlatformInfo(registry);
-    registry.registerAudioPlayer(std::make_shared<DesktopAudioPlayer>());
 }
 
 } // namespace velmo::host

@@ -28,7 +28,8 @@ QString preferencesFilePath();
 // the languages for its title before the other plug-ins are registered.
 void ensurePlatformInfo(engine::PluginRegistry& registry);
 
-// Registers the desktop implementations of the plug-ins App calls.
+// Registers the desktop implementations of the plug-ins, text to speech
+// included although App never calls it.
 void RegisterGeneratedPlugins(engine::PluginRegistry& registry);
 
 } // namespace velmo::host
