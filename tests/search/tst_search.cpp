@@ -104,6 +104,7 @@ private Q_SLOTS:
         QTest::newRow("exact HK title, all") << 1 << u("牀前吟") << u("all") << 100;
         QTest::newRow("exact HK title, title") << 1 << u("牀前吟") << u("title") << 100;
         QTest::newRow("title contains") << 0 << u("夜思") << u("all") << 85;
+        QTest::newRow("traditional title contains") << 0 << u("靜夜") << u("all") << 85;
         QTest::newRow("title contains, title scope") << 0 << u("夜思") << u("title") << 85;
         QTest::newRow("author, all") << 3 << u("明月") << u("all") << 65;
         QTest::newRow("author, author scope") << 3 << u("明月") << u("author") << 80;

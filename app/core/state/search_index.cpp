@@ -24,13 +24,37 @@ void appendPart(QString& sig, const std::optional<QString>& part) {
 }
 } // namespace
 
+namespace {
+// Variants often equal the key before them; they then share its text, and a
+// shared key is tested only once.
+QString keyLike(const QString& text, const QString& sameAs, const QString& sameAsKey) {
+    return text == sameAs ? sameAsKey : text.toLower();
+}
+
+bool distinct(const QString& a, const QString& b) { return a.constData() != b.constData(); }
+
+bool containsAny(const QString& q, const QString& a, const QString& b) {
+    return a.contains(q) || (distinct(a, b) && b.contains(q));
+}
+
+bool containsAny(const QString& q, const QString& a, const QString& b, const QString& c) {
+    return containsAny(q, a, b) || (distinct(c, a) && distinct(c, b) && c.contains(q));
+}
+} // namespace
+
 SearchIndex buildSearchIndex(const QList<Poem>& poems) {
     SearchIndex index;
     index.reserve(poems.size());
     for (const Poem& p : poems) {
-        index.append({p, p.titleSc.toLower(), p.titleTw.toLower(), p.titleHk.toLower(), p.authorSc.toLower(),
-                      p.authorTc.toLower(), p.linesSc.join(kLineJoin).toLower(),
-                      p.linesTw.join(kLineJoin).toLower()});
+        detail::PoemSearchEntry e{p, {}, {}, {}, {}, {}, {}, {}};
+        e.titleScKey = p.titleSc.toLower();
+        e.titleTwKey = keyLike(p.titleTw, p.titleSc, e.titleScKey);
+        e.titleHkKey = p.titleHk == p.titleTw ? e.titleTwKey : keyLike(p.titleHk, p.titleSc, e.titleScKey);
+        e.authorScKey = p.authorSc.toLower();
+        e.authorTcKey = keyLike(p.authorTc, p.authorSc, e.authorScKey);
+        e.linesScKey = p.linesSc.join(kLineJoin).toLower();
+        e.linesTwKey = p.linesTw == p.linesSc ? e.linesScKey : p.linesTw.join(kLineJoin).toLower();
+        index.append(std::move(e));
     }
     return index;
 }
@@ -43,16 +67,25 @@ bool passesFilters(const Poem& poem, const PoemFilters& f) {
            equalsIfSet(f.author, poem.authorSc);
 }
 
-int searchScore(const detail::PoemSearchEntry& e, const QString& q, const QString& scope) {
-    const bool exactTitle = e.titleScKey == q || e.titleTwKey == q || e.titleHkKey == q;
-    const auto titleHit = [&] {
-        return exactTitle || e.titleScKey.contains(q) || e.titleTwKey.contains(q) || e.titleHkKey.contains(q);
-    };
-    const auto authorHit = [&] { return e.authorScKey.contains(q) || e.authorTcKey.contains(q); };
+namespace {
+enum class Scope { all, title, author };
 
+Scope scopeOf(const QString& scope) {
     if (scope == QLatin1String("title"))
-        return exactTitle ? score::exactTitle : titleHit() ? score::title : 0;
+        return Scope::title;
     if (scope == QLatin1String("author"))
+        return Scope::author;
+    return Scope::all;
+}
+
+int scoreFor(const detail::PoemSearchEntry& e, const QString& q, Scope scope) {
+    const bool exactTitle = e.titleScKey == q || e.titleTwKey == q || e.titleHkKey == q;
+    const auto titleHit = [&] { return exactTitle || containsAny(q, e.titleScKey, e.titleTwKey, e.titleHkKey); };
+    const auto authorHit = [&] { return containsAny(q, e.authorScKey, e.authorTcKey); };
+
+    if (scope == Scope::title)
+        return exactTitle ? score::exactTitle : titleHit() ? score::title : 0;
+    if (scope == Scope::author)
         return authorHit() ? score::authorScope : 0;
     if (exactTitle)
         return score::exactTitle;
@@ -60,16 +93,29 @@ int searchScore(const detail::PoemSearchEntry& e, const QString& q, const QStrin
         return score::title;
     if (authorHit())
         return score::author;
-    if (e.linesScKey.startsWith(q) || e.linesTwKey.startsWith(q))
+    if (e.linesScKey.startsWith(q) || (distinct(e.linesScKey, e.linesTwKey) && e.linesTwKey.startsWith(q)))
         return score::linesStart;
-    if (e.linesScKey.contains(q) || e.linesTwKey.contains(q))
+    if (containsAny(q, e.linesScKey, e.linesTwKey))
         return score::lines;
     return 0;
 }
+} // namespace
 
-QList<Poem> filterPoems(const SearchIndex& index, const PoemFilters& filters, const QString& q) {
+int searchScore(const detail::PoemSearchEntry& e, const QString& q, const QString& scope) {
+    return scoreFor(e, q, scopeOf(scope));
+}
+
+bool hasCategoryFilter(const PoemFilters& f) {
+    return f.era != kAllEras || f.dynasty || f.theme || f.emotion || f.author;
+}
+
+QList<Poem> filterPoems(const QList<Poem>& poems, const SearchIndex& index, const PoemFilters& filters,
+                        const QString& q) {
     QList<Poem> out;
     if (q.isEmpty()) {
+        // Nothing narrows the list: the corpus itself, shared rather than copied.
+        if (!hasCategoryFilter(filters))
+            return poems;
         for (const detail::PoemSearchEntry& e : index)
             if (passesFilters(e.poem, filters))
                 out.append(e.poem);
@@ -80,10 +126,12 @@ QList<Poem> filterPoems(const SearchIndex& index, const PoemFilters& filters, co
     constexpr std::array<int, 6> kScores = {score::exactTitle, score::title,      score::authorScope,
                                             score::author,     score::linesStart, score::lines};
     std::array<QList<const Poem*>, kScores.size()> buckets;
+    const bool filtered = hasCategoryFilter(filters);
+    const Scope scope = scopeOf(filters.scope);
     for (const detail::PoemSearchEntry& e : index) {
-        if (!passesFilters(e.poem, filters))
+        if (filtered && !passesFilters(e.poem, filters))
             continue;
-        const int s = searchScore(e, q, filters.scope);
+        const int s = scoreFor(e, q, scope);
         if (s <= 0)
             continue;
         for (size_t b = 0; b < kScores.size(); ++b) {
