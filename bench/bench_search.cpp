@@ -14,7 +14,8 @@ using namespace velmo;
 namespace {
 
 QList<Poem> bundledCorpus() {
-    const engine::AssetData data = engine::AssetBundle::loadSync(QStringLiteral("assets/data/poems_corpus.json"));
+    const engine::AssetData data =
+        engine::AssetBundle::loadSync(QStringLiteral("assets/data/poems_corpus.json"));
     if (!data.bytes)
         return {};
     CorpusParseResult parsed = parseCorpus(*data.bytes);
@@ -25,9 +26,10 @@ QList<Poem> bundledCorpus() {
 // Kong keys differ from the Simplified ones about as often as in real poems.
 QString traditional(const QString& simplified) {
     static const QHash<QChar, QChar> forms = [] {
-        const QString pairs = QStringLiteral("书書门門风風云雲东東长長马馬鸟鳥见見来來时時头頭乡鄉处處闻聞觉覺"
-                                             "晓曉声聲归歸为為与與万萬发發后後还還无無边邊树樹叶葉阳陽远遠过過"
-                                             "开開间間关關楼樓红紅绿綠");
+        const QString pairs =
+            QStringLiteral("书書门門风風云雲东東长長马馬鸟鳥见見来來时時头頭乡鄉处處闻聞觉覺"
+                           "晓曉声聲归歸为為与與万萬发發后後还還无無边邊树樹叶葉阳陽远遠过過"
+                           "开開间間关關楼樓红紅绿綠");
         QHash<QChar, QChar> h;
         for (qsizetype i = 0; i + 1 < pairs.size(); i += 2)
             h.insert(pairs.at(i), pairs.at(i + 1));

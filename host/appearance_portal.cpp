@@ -5,9 +5,15 @@ namespace velmo::host {
 PortalSettings::PortalSettings(const QDBusConnection& bus, QObject* parent)
     : QDBusAbstractInterface(service(), path(), "org.freedesktop.portal.Settings", bus, parent) {}
 
-QString PortalSettings::service() { return QStringLiteral("org.freedesktop.portal.Desktop"); }
-QString PortalSettings::path() { return QStringLiteral("/org/freedesktop/portal/desktop"); }
-QString PortalSettings::interfaceName() { return QStringLiteral("org.freedesktop.portal.Settings"); }
+QString PortalSettings::service() {
+    return QStringLiteral("org.freedesktop.portal.Desktop");
+}
+QString PortalSettings::path() {
+    return QStringLiteral("/org/freedesktop/portal/desktop");
+}
+QString PortalSettings::interfaceName() {
+    return QStringLiteral("org.freedesktop.portal.Settings");
+}
 
 std::optional<engine::Brightness> brightnessFromColorScheme(const QVariant& value) {
     QVariant v = value;

@@ -64,7 +64,8 @@ void DesktopPlatformInfo::onPortalReply(const QDBusMessage& reply, const QString
         askPortal(kRead);
 }
 
-void DesktopPlatformInfo::onSettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value) {
+void DesktopPlatformInfo::onSettingChanged(const QString& nameSpace, const QString& key,
+                                           const QDBusVariant& value) {
     if (nameSpace == kAppearance && key == kColorScheme)
         applyPortalValue(QVariant::fromValue(value));
 }

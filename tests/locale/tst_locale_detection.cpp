@@ -11,7 +11,9 @@ using namespace velmo;
 
 namespace {
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+QString u(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 QList<LocaleItem> catalogue(const QStringList& codes) {
     QList<LocaleItem> out;
@@ -24,8 +26,8 @@ QList<LocaleItem> catalogue(const QStringList& codes) {
     return out;
 }
 
-const QStringList kCodes = {u("zh-CN"), u("zh-TW"), u("zh-HK"), u("en"), u("fr"), u("ja"), u("pt"),
-                            u("tl"),    u("he"),    u("id"),    u("my"), u("de")};
+const QStringList kCodes = {u("zh-CN"), u("zh-TW"), u("zh-HK"), u("en"), u("fr"), u("ja"),
+                            u("pt"),    u("tl"),    u("he"),    u("id"), u("my"), u("de")};
 
 QByteArray startupCatalogue() {
     return QByteArrayLiteral(R"([
@@ -142,20 +144,21 @@ private Q_SLOTS:
         QTest::addColumn<bool>("followSystem");
         QTest::addColumn<QString>("dialect");
         const std::optional<QString> none;
-        QTest::newRow("system zh-Hant-HK") << QString() << none << QStringList{u("zh-Hant-HK")} << u("zh-HK")
-                                           << true << u("zh-HK");
-        QTest::newRow("saved auto follows the system") << QString() << std::optional(u("auto"))
-                                                       << QStringList{u("fr-CA"), u("ja")} << u("fr") << true
-                                                       << u("zh-CN");
+        QTest::newRow("system zh-Hant-HK")
+            << QString() << none << QStringList{u("zh-Hant-HK")} << u("zh-HK") << true << u("zh-HK");
+        QTest::newRow("saved auto follows the system")
+            << QString() << std::optional(u("auto")) << QStringList{u("fr-CA"), u("ja")} << u("fr") << true
+            << u("zh-CN");
         QTest::newRow("saved code") << QString() << std::optional(u("zh-TW")) << QStringList{u("fr-FR")}
                                     << u("zh-TW") << false << u("zh-TW");
-        QTest::newRow("address language") << u("https://velmo.example/app/en/chunxiao") << std::optional(u("fr"))
-                                           << QStringList{u("zh-CN")} << u("en") << false << u("zh-CN");
-        QTest::newRow("nothing matches: English") << QString() << none << QStringList{u("sw-KE")} << u("en")
-                                                  << true << u("zh-CN");
-        QTest::newRow("saved code outside the catalogue") << QString() << std::optional(u("ko"))
-                                                          << QStringList{u("fr-FR")} << u("zh-CN") << false
-                                                          << u("zh-CN");
+        QTest::newRow("address language")
+            << u("https://velmo.example/app/en/chunxiao") << std::optional(u("fr")) << QStringList{u("zh-CN")}
+            << u("en") << false << u("zh-CN");
+        QTest::newRow("nothing matches: English")
+            << QString() << none << QStringList{u("sw-KE")} << u("en") << true << u("zh-CN");
+        QTest::newRow("saved code outside the catalogue")
+            << QString() << std::optional(u("ko")) << QStringList{u("fr-FR")} << u("zh-CN") << false
+            << u("zh-CN");
     }
 
     // Start-up step 9: the detected code picks the active locale.

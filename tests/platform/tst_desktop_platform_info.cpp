@@ -50,7 +50,8 @@ public:
 
 private:
     QDBusVariant value(const QString& nameSpace, const QString& key, const QDBusMessage& message) {
-        if (nameSpace != QLatin1String("org.freedesktop.appearance") || key != QLatin1String("color-scheme")) {
+        if (nameSpace != QLatin1String("org.freedesktop.appearance") ||
+            key != QLatin1String("color-scheme")) {
             message.setDelayedReply(true);
             sendError(message, QStringLiteral("org.freedesktop.portal.Error.NotFound"));
             return {};
@@ -72,7 +73,8 @@ class TestDesktopPlatformInfo : public QObject {
     int connections = 0;
 
     QDBusConnection connect(const char* prefix) {
-        return QDBusConnection::connectToBus(address, QStringLiteral("%1-%2").arg(QLatin1String(prefix)).arg(++connections));
+        return QDBusConnection::connectToBus(
+            address, QStringLiteral("%1-%2").arg(QLatin1String(prefix)).arg(++connections));
     }
 
 private Q_SLOTS:
@@ -80,7 +82,8 @@ private Q_SLOTS:
         const QString exe = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
         if (exe.isEmpty())
             QSKIP("dbus-daemon is not installed");
-        daemon.start(exe, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        daemon.start(exe, {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                           QStringLiteral("--print-address")});
         QVERIFY(daemon.waitForStarted());
         QTRY_VERIFY(daemon.canReadLine());
         address = QString::fromUtf8(daemon.readLine()).trimmed();
@@ -101,9 +104,11 @@ private Q_SLOTS:
         QTest::newRow("prefers light") << QVariant(2u) << std::optional(Brightness::light);
         QTest::newRow("no preference") << QVariant(0u) << std::optional<Brightness>();
         QTest::newRow("unknown value") << QVariant(7u) << std::optional<Brightness>();
-        QTest::newRow("wrapped once") << QVariant::fromValue(QDBusVariant(1u)) << std::optional(Brightness::dark);
-        QTest::newRow("wrapped twice") << QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(2u))))
-                                       << std::optional(Brightness::light);
+        QTest::newRow("wrapped once")
+            << QVariant::fromValue(QDBusVariant(1u)) << std::optional(Brightness::dark);
+        QTest::newRow("wrapped twice")
+            << QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(2u))))
+            << std::optional(Brightness::light);
         QTest::newRow("not a number") << QVariant(QStringLiteral("dark")) << std::optional<Brightness>();
     }
 
@@ -127,8 +132,9 @@ private Q_SLOTS:
         portal.bus = &portalBus;
         portal.colorScheme = 1;
         portal.hasReadOne = hasReadOne;
-        QVERIFY(portalBus.registerObject(host::PortalSettings::path(), &portal,
-                                         QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+        QVERIFY(
+            portalBus.registerObject(host::PortalSettings::path(), &portal,
+                                     QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
         QVERIFY(portalBus.registerService(host::PortalSettings::service()));
 
         host::DesktopPlatformInfo info(connect("app"));
@@ -136,15 +142,15 @@ private Q_SLOTS:
         QTRY_COMPARE(info.brightness(), Brightness::dark); // the offscreen palette is light
         QCOMPARE(changed.count(), 1);
 
-        Q_EMIT portal.SettingChanged(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
-                                     QDBusVariant(2u));
+        Q_EMIT portal.SettingChanged(QStringLiteral("org.freedesktop.appearance"),
+                                     QStringLiteral("color-scheme"), QDBusVariant(2u));
         QTRY_COMPARE(info.brightness(), Brightness::light);
-        Q_EMIT portal.SettingChanged(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("accent-color"),
-                                     QDBusVariant(1u));
-        Q_EMIT portal.SettingChanged(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("color-scheme"),
-                                     QDBusVariant(1u));
-        Q_EMIT portal.SettingChanged(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
-                                     QDBusVariant(1u));
+        Q_EMIT portal.SettingChanged(QStringLiteral("org.freedesktop.appearance"),
+                                     QStringLiteral("accent-color"), QDBusVariant(1u));
+        Q_EMIT portal.SettingChanged(QStringLiteral("org.gnome.desktop.interface"),
+                                     QStringLiteral("color-scheme"), QDBusVariant(1u));
+        Q_EMIT portal.SettingChanged(QStringLiteral("org.freedesktop.appearance"),
+                                     QStringLiteral("color-scheme"), QDBusVariant(1u));
         QTRY_COMPARE(info.brightness(), Brightness::dark);
         // Only the colour-scheme changes counted: dark, light, dark.
         QCOMPARE(changed.count(), 3);

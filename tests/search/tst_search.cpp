@@ -11,7 +11,9 @@ Q_DECLARE_METATYPE(PoemFilters)
 
 namespace {
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+QString u(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 Poem poem(const char* id, const char* title, const char* author, const char* dynasty, QStringList lines,
           QStringList linesTw = {}) {
@@ -28,7 +30,8 @@ Poem poem(const char* id, const char* title, const char* author, const char* dyn
 
 // A small corpus where each poem exercises one ranking rule.
 QList<Poem> corpus() {
-    Poem jys = poem("jingyesi", "静夜思", "李白", "唐五代", {u("床前明月光，疑是地上霜。"), u("举头望明月，低头思故乡。")},
+    Poem jys = poem("jingyesi", "静夜思", "李白", "唐五代",
+                    {u("床前明月光，疑是地上霜。"), u("举头望明月，低头思故乡。")},
                     {u("床前明月光，疑是地上霜。"), u("舉頭望明月，低頭思故鄉。")});
     jys.titleTw = jys.titleHk = u("靜夜思");
     jys.theme = u("思乡怀远");
@@ -38,7 +41,8 @@ QList<Poem> corpus() {
     hk.titleTw = u("床前吟");
     hk.titleHk = u("牀前吟");
 
-    Poem latin = poem("spring", "Spring Dawn", "Meng Haoran", "唐五代", {u("Sleeping In Spring, Unaware Of Dawn")});
+    Poem latin =
+        poem("spring", "Spring Dawn", "Meng Haoran", "唐五代", {u("Sleeping In Spring, Unaware Of Dawn")});
 
     Poem hermit = poem("hermit", "山居", "明月居士", "明", {u("青山不老。")});
     hermit.theme = u("山水田园");
@@ -139,18 +143,18 @@ private Q_SLOTS:
         QTest::newRow("white space only") << u("   ") << u("all") << ids(corpus());
         QTest::newRow("trimmed") << u("  静夜思 ") << u("all") << QStringList{u("jingyesi")};
         QTest::newRow("HK title") << u("牀前吟") << u("all") << QStringList{u("chuangqian")};
-        QTest::newRow("exact title above author") << u("李白") << u("all")
-                                                  << QStringList{u("libai"), u("jingyesi")};
-        QTest::newRow("author scope excludes title-only") << u("李白") << u("author")
-                                                          << QStringList{u("jingyesi")};
+        QTest::newRow("exact title above author")
+            << u("李白") << u("all") << QStringList{u("libai"), u("jingyesi")};
+        QTest::newRow("author scope excludes title-only")
+            << u("李白") << u("author") << QStringList{u("jingyesi")};
         QTest::newRow("title scope") << u("李白") << u("title") << QStringList{u("libai")};
-        QTest::newRow("author, start, inside") << u("明月") << u("all")
-                                               << QStringList{u("hermit"), u("mingyue"), u("jingyesi")};
+        QTest::newRow("author, start, inside")
+            << u("明月") << u("all") << QStringList{u("hermit"), u("mingyue"), u("jingyesi")};
         QTest::newRow("upper-case query") << u("SPRING") << u("all") << QStringList{u("spring")};
         QTest::newRow("mixed-case author") << u("mEnG") << u("author") << QStringList{u("spring")};
         // Both score 85 (title) and then 35 (lines): corpus order among equals.
-        QTest::newRow("ties keep corpus order") << u("风") << u("all")
-                                                << QStringList{u("windA"), u("windB"), u("libai")};
+        QTest::newRow("ties keep corpus order")
+            << u("风") << u("all") << QStringList{u("windA"), u("windB"), u("libai")};
         QTest::newRow("nothing") << u("江南岸边") << u("all") << QStringList{};
     }
 
@@ -175,21 +179,21 @@ private Q_SLOTS:
         const QString all = u("全部");
         QTest::newRow("era") << u("宋金") << none << none << none << none << QString()
                              << QStringList{u("mingyue"), u("windA"), u("windB")};
-        QTest::newRow("era and dynasty disagree") << u("唐五代") << std::optional(u("宋金")) << none << none
-                                                  << none << QString() << QStringList{};
+        QTest::newRow("era and dynasty disagree")
+            << u("唐五代") << std::optional(u("宋金")) << none << none << none << QString() << QStringList{};
         QTest::newRow("era and dynasty agree") << u("明") << std::optional(u("明")) << none << none << none
                                                << QString() << QStringList{u("hermit")};
         QTest::newRow("theme") << all << none << std::optional(u("山水田园")) << none << none << QString()
                                << QStringList{u("hermit"), u("mingyue")};
-        QTest::newRow("theme and emotion") << all << none << std::optional(u("山水田园"))
-                                           << std::optional(u("豪放旷达")) << none << QString()
-                                           << QStringList{u("mingyue")};
+        QTest::newRow("theme and emotion")
+            << all << none << std::optional(u("山水田园")) << std::optional(u("豪放旷达")) << none
+            << QString() << QStringList{u("mingyue")};
         QTest::newRow("author") << all << none << none << none << std::optional(u("李白")) << QString()
                                 << QStringList{u("jingyesi")};
-        QTest::newRow("filter before ranking") << u("唐五代") << none << none << none << none << u("明月")
-                                               << QStringList{u("jingyesi")};
-        QTest::newRow("equality, not containment") << u("唐") << none << none << none << none << QString()
-                                                   << QStringList{};
+        QTest::newRow("filter before ranking")
+            << u("唐五代") << none << none << none << none << u("明月") << QStringList{u("jingyesi")};
+        QTest::newRow("equality, not containment")
+            << u("唐") << none << none << none << none << QString() << QStringList{};
     }
 
     void filters() {
@@ -255,13 +259,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("entry");
         QTest::addColumn<std::optional<QString>>("expected");
         const std::optional<QString> none;
-        QTest::newRow("locale lines") << u("低頭") << u("zh-TW") << 0 << std::optional(u("舉頭望明月，低頭思故鄉。"));
-        QTest::newRow("falls back to simplified") << u("低头") << u("zh-TW") << 0
-                                                  << std::optional(u("举头望明月，低头思故乡。"));
-        QTest::newRow("first matching line") << u("明月") << u("en") << 0
-                                             << std::optional(u("床前明月光，疑是地上霜。"));
-        QTest::newRow("own case kept") << u(" UNAWARE ") << u("en") << 2
-                                       << std::optional(u("Sleeping In Spring, Unaware Of Dawn"));
+        QTest::newRow("locale lines")
+            << u("低頭") << u("zh-TW") << 0 << std::optional(u("舉頭望明月，低頭思故鄉。"));
+        QTest::newRow("falls back to simplified")
+            << u("低头") << u("zh-TW") << 0 << std::optional(u("举头望明月，低头思故乡。"));
+        QTest::newRow("first matching line")
+            << u("明月") << u("en") << 0 << std::optional(u("床前明月光，疑是地上霜。"));
+        QTest::newRow("own case kept")
+            << u(" UNAWARE ") << u("en") << 2 << std::optional(u("Sleeping In Spring, Unaware Of Dawn"));
         QTest::newRow("title-only match") << u("静夜思") << u("zh-CN") << 0 << none;
         QTest::newRow("empty query") << QString() << u("zh-CN") << 0 << none;
     }
@@ -327,7 +332,8 @@ private Q_SLOTS:
         QCOMPARE(state->_eraFilter, u("宋金"));
         QCOMPARE(state->_searchScope, u("title"));
         QCOMPARE(state->_searchQuery, u("风"));
-        QVERIFY(!state->_dynastyFilter && !state->_themeFilter && !state->_emotionFilter && !state->_authorFilter);
+        QVERIFY(!state->_dynastyFilter && !state->_themeFilter && !state->_emotionFilter &&
+                !state->_authorFilter);
         QCOMPARE(state->_selectedIndex, 0);
         QCOMPARE(ids(state->_filteredPoems()), (QStringList{u("windA"), u("windB")}));
     }

@@ -8,7 +8,9 @@
 using namespace velmo::material;
 
 namespace {
-QString hex(Argb argb) { return QStringLiteral("%1").arg(argb, 8, 16, QLatin1Char('0')); }
+QString hex(Argb argb) {
+    return QStringLiteral("%1").arg(argb, 8, 16, QLatin1Char('0'));
+}
 } // namespace
 
 class TestMaterialColor : public QObject {
@@ -59,7 +61,8 @@ private Q_SLOTS:
         QTest::addColumn<uint>("seed");
         QTest::addColumn<bool>("dark");
         QTest::addColumn<QStringList>("expected"); // role=argb
-        QTest::newRow("blue light") << 0xff0000ffu << false << QStringList{QStringLiteral("primary=ff343dff")};
+        QTest::newRow("blue light") << 0xff0000ffu << false
+                                    << QStringList{QStringLiteral("primary=ff343dff")};
         QTest::newRow("blue dark") << 0xff0000ffu << true << QStringList{QStringLiteral("primary=ffbec2ff")};
         QTest::newRow("baseline purple light")
             << 0xff6750a4u << false
@@ -71,29 +74,37 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("primary=ffcfbcff"), QStringLiteral("secondary=ffcbc2db"),
                            QStringLiteral("tertiary=ffefb8c8"), QStringLiteral("surface=ff1c1b1e"),
                            QStringLiteral("onSurface=ffe6e1e6")};
-        QTest::newRow("high chroma light")
-            << 0xfffa2becu << false
-            << QStringList{
-                   QStringLiteral("primary=ffab00a2"),          QStringLiteral("onPrimary=ffffffff"),
-                   QStringLiteral("primaryContainer=ffffd7f3"), QStringLiteral("onPrimaryContainer=ff390035"),
-                   QStringLiteral("secondary=ff6e5868"),        QStringLiteral("secondaryContainer=fff8daee"),
-                   QStringLiteral("tertiary=ff815343"),         QStringLiteral("tertiaryContainer=ffffdbd0"),
-                   QStringLiteral("error=ffba1a1a"),            QStringLiteral("errorContainer=ffffdad6"),
-                   QStringLiteral("onErrorContainer=ff410002"), QStringLiteral("background=fffffbff"),
-                   QStringLiteral("onSurface=ff1f1a1d"),        QStringLiteral("surfaceVariant=ffeedee7"),
-                   QStringLiteral("onSurfaceVariant=ff4e444b"), QStringLiteral("outline=ff80747b"),
-                   QStringLiteral("outlineVariant=ffd2c2cb"),   QStringLiteral("inverseSurface=ff342f32"),
-                   QStringLiteral("inverseOnSurface=fff8eef2"), QStringLiteral("inversePrimary=ffffabee")};
+        QTest::newRow("high chroma light") << 0xfffa2becu << false
+                                           << QStringList{QStringLiteral("primary=ffab00a2"),
+                                                          QStringLiteral("onPrimary=ffffffff"),
+                                                          QStringLiteral("primaryContainer=ffffd7f3"),
+                                                          QStringLiteral("onPrimaryContainer=ff390035"),
+                                                          QStringLiteral("secondary=ff6e5868"),
+                                                          QStringLiteral("secondaryContainer=fff8daee"),
+                                                          QStringLiteral("tertiary=ff815343"),
+                                                          QStringLiteral("tertiaryContainer=ffffdbd0"),
+                                                          QStringLiteral("error=ffba1a1a"),
+                                                          QStringLiteral("errorContainer=ffffdad6"),
+                                                          QStringLiteral("onErrorContainer=ff410002"),
+                                                          QStringLiteral("background=fffffbff"),
+                                                          QStringLiteral("onSurface=ff1f1a1d"),
+                                                          QStringLiteral("surfaceVariant=ffeedee7"),
+                                                          QStringLiteral("onSurfaceVariant=ff4e444b"),
+                                                          QStringLiteral("outline=ff80747b"),
+                                                          QStringLiteral("outlineVariant=ffd2c2cb"),
+                                                          QStringLiteral("inverseSurface=ff342f32"),
+                                                          QStringLiteral("inverseOnSurface=fff8eef2"),
+                                                          QStringLiteral("inversePrimary=ffffabee")};
         QTest::newRow("high chroma dark")
             << 0xfffa2becu << true
             << QStringList{
-                   QStringLiteral("primary=ffffabee"),          QStringLiteral("onPrimary=ff5c0057"),
-                   QStringLiteral("primaryContainer=ff83007b"), QStringLiteral("secondary=ffdbbed1"),
-                   QStringLiteral("onSecondary=ff3e2a39"),      QStringLiteral("tertiary=fff5b9a5"),
+                   QStringLiteral("primary=ffffabee"),           QStringLiteral("onPrimary=ff5c0057"),
+                   QStringLiteral("primaryContainer=ff83007b"),  QStringLiteral("secondary=ffdbbed1"),
+                   QStringLiteral("onSecondary=ff3e2a39"),       QStringLiteral("tertiary=fff5b9a5"),
                    QStringLiteral("tertiaryContainer=ff663c2d"), QStringLiteral("error=ffffb4ab"),
-                   QStringLiteral("onError=ff690005"),          QStringLiteral("errorContainer=ff93000a"),
-                   QStringLiteral("surface=ff1f1a1d"),          QStringLiteral("onSurface=ffeae0e4"),
-                   QStringLiteral("outline=ff9a8d95"),          QStringLiteral("inversePrimary=ffab00a2")};
+                   QStringLiteral("onError=ff690005"),           QStringLiteral("errorContainer=ff93000a"),
+                   QStringLiteral("surface=ff1f1a1d"),           QStringLiteral("onSurface=ffeae0e4"),
+                   QStringLiteral("outline=ff9a8d95"),           QStringLiteral("inversePrimary=ffab00a2")};
     }
 
     void schemes() {
@@ -140,7 +151,8 @@ private Q_SLOTS:
         for (int hue : {15, 105, 195, 285})
             for (int chroma : {10, 50, 100})
                 for (int tone : {20, 50, 80})
-                    QTest::addRow("h%d c%d t%d", hue, chroma, tone) << double(hue) << double(chroma) << double(tone);
+                    QTest::addRow("h%d c%d t%d", hue, chroma, tone)
+                        << double(hue) << double(chroma) << double(tone);
     }
 
     // Hue and tone survive; chroma never overshoots and only falls short on the sRGB boundary.

@@ -35,17 +35,20 @@ private Q_SLOTS:
         QTest::addColumn<VelmoSkin>("expected");
         using S = VelmoSkin;
         using M = VelmoAppearanceMode;
-        QTest::newRow("system, dark platform") << S::minimalStudy << M::system << Brightness::dark << S::inkAsh;
-        QTest::newRow("system, dark platform, celadon") << S::celadonScroll << M::system << Brightness::dark
-                                                        << S::inkAsh;
-        QTest::newRow("system, light platform") << S::minimalStudy << M::system << Brightness::light
-                                                << S::minimalStudy;
-        QTest::newRow("system, light platform, ink ash") << S::inkAsh << M::system << Brightness::light
-                                                         << S::ricePaper;
+        QTest::newRow("system, dark platform")
+            << S::minimalStudy << M::system << Brightness::dark << S::inkAsh;
+        QTest::newRow("system, dark platform, celadon")
+            << S::celadonScroll << M::system << Brightness::dark << S::inkAsh;
+        QTest::newRow("system, light platform")
+            << S::minimalStudy << M::system << Brightness::light << S::minimalStudy;
+        QTest::newRow("system, light platform, ink ash")
+            << S::inkAsh << M::system << Brightness::light << S::ricePaper;
         QTest::newRow("dark, light platform") << S::vintageBrown << M::dark << Brightness::light << S::inkAsh;
-        QTest::newRow("light, dark platform") << S::vintageBrown << M::light << Brightness::dark << S::vintageBrown;
+        QTest::newRow("light, dark platform")
+            << S::vintageBrown << M::light << Brightness::dark << S::vintageBrown;
         QTest::newRow("light, ink ash chosen") << S::inkAsh << M::light << Brightness::light << S::ricePaper;
-        QTest::newRow("light, celadon") << S::celadonScroll << M::light << Brightness::dark << S::celadonScroll;
+        QTest::newRow("light, celadon")
+            << S::celadonScroll << M::light << Brightness::dark << S::celadonScroll;
     }
 
     void effectiveSkin() {
@@ -157,8 +160,8 @@ private Q_SLOTS:
         const VelmoPalette& pal = paletteFor(skin);
         const VelmoTheme t = buildVelmoTheme(skin);
         const bool dark = pal.brightness == Brightness::dark;
-        const material::Scheme generated = dark ? material::Scheme::dark(pal.accent.rgba())
-                                                : material::Scheme::light(pal.accent.rgba());
+        const material::Scheme generated =
+            dark ? material::Scheme::dark(pal.accent.rgba()) : material::Scheme::light(pal.accent.rgba());
         QCOMPARE(t.designVersion, 3);
         QCOMPARE(t.brightness, pal.brightness);
         QCOMPARE(t.colorScheme.brightness, pal.brightness);

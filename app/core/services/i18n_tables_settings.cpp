@@ -5,7 +5,9 @@
 namespace velmo::i18n {
 
 namespace {
-QString s(const char* utf8) { return QString::fromUtf8(utf8); }
+QString s(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 StringMap settingsDe() {
     return {

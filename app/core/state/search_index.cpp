@@ -31,7 +31,9 @@ QString keyLike(const QString& text, const QString& sameAs, const QString& sameA
     return text == sameAs ? sameAsKey : text.toLower();
 }
 
-bool distinct(const QString& a, const QString& b) { return a.constData() != b.constData(); }
+bool distinct(const QString& a, const QString& b) {
+    return a.constData() != b.constData();
+}
 
 bool containsAny(const QString& q, const QString& a, const QString& b) {
     return a.contains(q) || (distinct(a, b) && b.contains(q));
@@ -59,7 +61,9 @@ SearchIndex buildSearchIndex(const QList<Poem>& poems) {
     return index;
 }
 
-QString normalizedQuery(const QString& query) { return query.trimmed().toLower(); }
+QString normalizedQuery(const QString& query) {
+    return query.trimmed().toLower();
+}
 
 bool passesFilters(const Poem& poem, const PoemFilters& f) {
     return (f.era == kAllEras || poem.dynastySc == f.era) && equalsIfSet(f.dynasty, poem.dynastySc) &&
@@ -80,7 +84,9 @@ Scope scopeOf(const QString& scope) {
 
 int scoreFor(const detail::PoemSearchEntry& e, const QString& q, Scope scope) {
     const bool exactTitle = e.titleScKey == q || e.titleTwKey == q || e.titleHkKey == q;
-    const auto titleHit = [&] { return exactTitle || containsAny(q, e.titleScKey, e.titleTwKey, e.titleHkKey); };
+    const auto titleHit = [&] {
+        return exactTitle || containsAny(q, e.titleScKey, e.titleTwKey, e.titleHkKey);
+    };
     const auto authorHit = [&] { return containsAny(q, e.authorScKey, e.authorTcKey); };
 
     if (scope == Scope::title)
@@ -154,8 +160,8 @@ QList<Poem> filterPoems(const QList<Poem>& poems, const SearchIndex& index, cons
 QString filterSignature(qsizetype poemCount, const PoemFilters& f, const QString& q) {
     QString sig = QString::number(poemCount) + QLatin1Char('|');
     for (const std::optional<QString>& part :
-         {std::optional<QString>(f.era), f.dynasty, f.theme, f.emotion, f.author, std::optional<QString>(f.scope),
-          std::optional<QString>(q)})
+         {std::optional<QString>(f.era), f.dynasty, f.theme, f.emotion, f.author,
+          std::optional<QString>(f.scope), std::optional<QString>(q)})
         appendPart(sig, part);
     return sig;
 }

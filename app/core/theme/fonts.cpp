@@ -19,24 +19,26 @@ const QString kMyanmar = QStringLiteral("VelmoMyanmar");
 
 const QStringList& systemFallbacks() {
     static const QStringList families = {QStringLiteral("PingFang SC"), QStringLiteral("Hiragino Sans GB"),
-                                         QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC"),
-                                         QStringLiteral("sans-serif")};
+                                         QStringLiteral("Microsoft YaHei"),
+                                         QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")};
     return families;
 }
 } // namespace
 
 const QStringList& velmoFontFamilies() {
-    static const QStringList families = {kSans, kLatin, kKorean, kArabic, kHebrew, kDevanagari,
-                                         kBengali, kThai, kMyanmar};
+    static const QStringList families = {kSans,       kLatin,   kKorean, kArabic, kHebrew,
+                                         kDevanagari, kBengali, kThai,   kMyanmar};
     return families;
 }
 
 QString primaryFontForLocale(const QString& code) {
     static const QHash<QString, QString> byCode = {
-        {QStringLiteral("zh-CN"), kSans},      {QStringLiteral("zh-TW"), kSans},   {QStringLiteral("zh-HK"), kSans},
-        {QStringLiteral("ja"), kSans},         {QStringLiteral("ko"), kKorean},    {QStringLiteral("ar"), kArabic},
-        {QStringLiteral("fa"), kArabic},       {QStringLiteral("he"), kHebrew},    {QStringLiteral("hi"), kDevanagari},
-        {QStringLiteral("bn"), kBengali},      {QStringLiteral("th"), kThai},      {QStringLiteral("my"), kMyanmar},
+        {QStringLiteral("zh-CN"), kSans},    {QStringLiteral("zh-TW"), kSans},
+        {QStringLiteral("zh-HK"), kSans},    {QStringLiteral("ja"), kSans},
+        {QStringLiteral("ko"), kKorean},     {QStringLiteral("ar"), kArabic},
+        {QStringLiteral("fa"), kArabic},     {QStringLiteral("he"), kHebrew},
+        {QStringLiteral("hi"), kDevanagari}, {QStringLiteral("bn"), kBengali},
+        {QStringLiteral("th"), kThai},       {QStringLiteral("my"), kMyanmar},
     };
     return byCode.value(code, kLatin);
 }
@@ -63,8 +65,8 @@ double opticalScaleForLocale(const QString& code) {
 QStringList installedFamiliesFor(const QString& velmoFamily) {
     static const QHash<QString, QStringList> families = {
         {kSans,
-         {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK TC"), QStringLiteral("Noto Sans CJK HK"),
-          QStringLiteral("Noto Sans CJK JP")}},
+         {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK TC"),
+          QStringLiteral("Noto Sans CJK HK"), QStringLiteral("Noto Sans CJK JP")}},
         {kLatin, {QStringLiteral("Noto Sans")}},
         {kKorean, {QStringLiteral("Noto Sans CJK KR")}},
         {kArabic, {QStringLiteral("Noto Sans Arabic")}},

@@ -32,7 +32,8 @@ constexpr double kLabEpsilon = 216.0 / 24389.0;
 constexpr double kLabKappa = 24389.0 / 27.0;
 
 Vec3 mul(const Mat3& m, const Vec3& v) {
-    return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2], m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
+    return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2],
+            m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
             m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2]};
 }
 
@@ -57,14 +58,18 @@ Mat3 inverse(const Mat3& m) {
     }};
 }
 
-double signum(double x) { return x < 0 ? -1.0 : x > 0 ? 1.0 : 0.0; }
+double signum(double x) {
+    return x < 0 ? -1.0 : x > 0 ? 1.0 : 0.0;
+}
 
 double sanitizeDegrees(double degrees) {
     degrees = std::fmod(degrees, 360.0);
     return degrees < 0 ? degrees + 360.0 : degrees;
 }
 
-double sanitizeRadians(double angle) { return std::fmod(angle + kPi * 8, kPi * 2); }
+double sanitizeRadians(double angle) {
+    return std::fmod(angle + kPi * 8, kPi * 2);
+}
 
 // 8-bit sRGB channel → linear 0–100.
 double linearized(int channel) {
@@ -78,19 +83,26 @@ double trueDelinearized(double linear) {
     return (n <= 0.0031308 ? n * 12.92 : 1.055 * std::pow(n, 1.0 / 2.4) - 0.055) * 255.0;
 }
 
-int delinearized(double linear) { return std::clamp(int(std::round(trueDelinearized(linear))), 0, 255); }
+int delinearized(double linear) {
+    return std::clamp(int(std::round(trueDelinearized(linear))), 0, 255);
+}
 
-Argb argbFromRgb(int r, int g, int b) { return 0xFF000000u | (Argb(r) << 16) | (Argb(g) << 8) | Argb(b); }
+Argb argbFromRgb(int r, int g, int b) {
+    return 0xFF000000u | (Argb(r) << 16) | (Argb(g) << 8) | Argb(b);
+}
 
 Argb argbFromLinrgb(const Vec3& linrgb) {
     return argbFromRgb(delinearized(linrgb[0]), delinearized(linrgb[1]), delinearized(linrgb[2]));
 }
 
 Vec3 linrgbFromArgb(Argb argb) {
-    return {linearized(int((argb >> 16) & 0xFF)), linearized(int((argb >> 8) & 0xFF)), linearized(int(argb & 0xFF))};
+    return {linearized(int((argb >> 16) & 0xFF)), linearized(int((argb >> 8) & 0xFF)),
+            linearized(int(argb & 0xFF))};
 }
 
-double labF(double t) { return t > kLabEpsilon ? std::cbrt(t) : (kLabKappa * t + 16.0) / 116.0; }
+double labF(double t) {
+    return t > kLabEpsilon ? std::cbrt(t) : (kLabKappa * t + 16.0) / 116.0;
+}
 
 double labInvF(double ft) {
     const double ft3 = ft * ft * ft;
@@ -118,7 +130,8 @@ private:
         const double surround = 2.0;
         const Vec3 rgbW = mul(kCam16FromXyz, kWhitePointD65);
         const double f = 0.8 + surround / 10.0;
-        v.c = f >= 0.9 ? 0.59 + (0.69 - 0.59) * ((f - 0.9) * 10.0) : 0.525 + (0.59 - 0.525) * ((f - 0.8) * 10.0);
+        v.c = f >= 0.9 ? 0.59 + (0.69 - 0.59) * ((f - 0.9) * 10.0)
+                       : 0.525 + (0.59 - 0.525) * ((f - 0.8) * 10.0);
         double d = f * (1.0 - (1.0 / 3.6) * std::exp((-adaptingLuminance - 42.0) / 92.0));
         d = std::clamp(d, 0.0, 1.0);
         v.nc = f;
@@ -176,7 +189,9 @@ double hueOf(const Vec3& linrgb) {
     return std::atan2(b, a);
 }
 
-bool areInCyclicOrder(double a, double b, double c) { return sanitizeRadians(b - a) < sanitizeRadians(c - a); }
+bool areInCyclicOrder(double a, double b, double c) {
+    return sanitizeRadians(b - a) < sanitizeRadians(c - a);
+}
 
 // ---- Solving on the surface of the sRGB cube -------------------------------
 //
@@ -202,7 +217,9 @@ const std::array<double, kCriticalPlaneCount>& criticalPlanes() {
     return planes;
 }
 
-bool inCube(double x) { return 0.0 <= x && x <= 100.0; }
+bool inCube(double x) {
+    return 0.0 <= x && x <= 100.0;
+}
 
 // The n-th candidate vertex (0–11) of the plane Y = y on the cube's edges.
 std::optional<Vec3> nthVertex(double y, int n) {
@@ -253,7 +270,8 @@ std::pair<Vec3, Vec3> bisectToSegment(double y, double targetHue) {
 
 Vec3 lerpOnAxis(const Vec3& from, double coordinate, const Vec3& to, int axis) {
     const double t = (coordinate - from[axis]) / (to[axis] - from[axis]);
-    return {from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t, from[2] + (to[2] - from[2]) * t};
+    return {from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t,
+            from[2] + (to[2] - from[2]) * t};
 }
 
 Vec3 bisectToLimit(double y, double targetHue) {
@@ -331,9 +349,13 @@ std::optional<Argb> findResultByJ(double hueRadians, double chroma, double y) {
 
 } // namespace
 
-double yFromLstar(double lstar) { return 100.0 * labInvF((lstar + 16.0) / 116.0); }
+double yFromLstar(double lstar) {
+    return 100.0 * labInvF((lstar + 16.0) / 116.0);
+}
 
-double lstarFromArgb(Argb argb) { return 116.0 * labF(yOf(linrgbFromArgb(argb)) / 100.0) - 16.0; }
+double lstarFromArgb(Argb argb) {
+    return 116.0 * labF(yOf(linrgbFromArgb(argb)) / 100.0) - 16.0;
+}
 
 Argb argbFromLstar(double lstar) {
     const int c = delinearized(yFromLstar(lstar));
@@ -390,7 +412,9 @@ Hct Hct::fromArgb(Argb argb) {
     return h;
 }
 
-Hct Hct::from(double hue, double chroma, double tone) { return fromArgb(solveToArgb(hue, chroma, tone)); }
+Hct Hct::from(double hue, double chroma, double tone) {
+    return fromArgb(solveToArgb(hue, chroma, tone));
+}
 
 TonalPalette TonalPalette::fromArgb(Argb argb) {
     const Cam16 cam = cam16FromArgb(argb);
@@ -400,38 +424,44 @@ TonalPalette TonalPalette::fromArgb(Argb argb) {
 CorePalette CorePalette::of(Argb seed) {
     const Cam16 cam = cam16FromArgb(seed);
     return {
-        {cam.hue, std::max(48.0, cam.chroma)}, {cam.hue, 16.0}, {cam.hue + 60.0, 24.0},
-        {cam.hue, 4.0},                        {cam.hue, 8.0},  {25.0, 84.0},
+        {cam.hue, std::max(48.0, cam.chroma)},
+        {cam.hue, 16.0},
+        {cam.hue + 60.0, 24.0},
+        {cam.hue, 4.0},
+        {cam.hue, 8.0},
+        {25.0, 84.0},
     };
 }
 
 Scheme Scheme::light(Argb seed) {
     const CorePalette p = CorePalette::of(seed);
     return {
-        p.primary.tone(40),         p.primary.tone(100),        p.primary.tone(90),   p.primary.tone(10),
-        p.secondary.tone(40),       p.secondary.tone(100),      p.secondary.tone(90), p.secondary.tone(10),
-        p.tertiary.tone(40),        p.tertiary.tone(100),       p.tertiary.tone(90),  p.tertiary.tone(10),
-        p.error.tone(40),           p.error.tone(100),          p.error.tone(90),     p.error.tone(10),
-        p.neutral.tone(99),         p.neutral.tone(10),
-        p.neutral.tone(99),         p.neutral.tone(10),         p.neutralVariant.tone(90),
-        p.neutralVariant.tone(30),  p.neutralVariant.tone(50),  p.neutralVariant.tone(80),
-        p.neutral.tone(0),          p.neutral.tone(0),
-        p.neutral.tone(20),         p.neutral.tone(95),         p.primary.tone(80),
+        p.primary.tone(40),        p.primary.tone(100),       p.primary.tone(90),
+        p.primary.tone(10),        p.secondary.tone(40),      p.secondary.tone(100),
+        p.secondary.tone(90),      p.secondary.tone(10),      p.tertiary.tone(40),
+        p.tertiary.tone(100),      p.tertiary.tone(90),       p.tertiary.tone(10),
+        p.error.tone(40),          p.error.tone(100),         p.error.tone(90),
+        p.error.tone(10),          p.neutral.tone(99),        p.neutral.tone(10),
+        p.neutral.tone(99),        p.neutral.tone(10),        p.neutralVariant.tone(90),
+        p.neutralVariant.tone(30), p.neutralVariant.tone(50), p.neutralVariant.tone(80),
+        p.neutral.tone(0),         p.neutral.tone(0),         p.neutral.tone(20),
+        p.neutral.tone(95),        p.primary.tone(80),
     };
 }
 
 Scheme Scheme::dark(Argb seed) {
     const CorePalette p = CorePalette::of(seed);
     return {
-        p.primary.tone(80),         p.primary.tone(20),         p.primary.tone(30),   p.primary.tone(90),
-        p.secondary.tone(80),       p.secondary.tone(20),       p.secondary.tone(30), p.secondary.tone(90),
-        p.tertiary.tone(80),        p.tertiary.tone(20),        p.tertiary.tone(30),  p.tertiary.tone(90),
-        p.error.tone(80),           p.error.tone(20),           p.error.tone(30),     p.error.tone(80),
-        p.neutral.tone(10),         p.neutral.tone(90),
-        p.neutral.tone(10),         p.neutral.tone(90),         p.neutralVariant.tone(30),
-        p.neutralVariant.tone(80),  p.neutralVariant.tone(60),  p.neutralVariant.tone(30),
-        p.neutral.tone(0),          p.neutral.tone(0),
-        p.neutral.tone(90),         p.neutral.tone(20),         p.primary.tone(40),
+        p.primary.tone(80),        p.primary.tone(20),        p.primary.tone(30),
+        p.primary.tone(90),        p.secondary.tone(80),      p.secondary.tone(20),
+        p.secondary.tone(30),      p.secondary.tone(90),      p.tertiary.tone(80),
+        p.tertiary.tone(20),       p.tertiary.tone(30),       p.tertiary.tone(90),
+        p.error.tone(80),          p.error.tone(20),          p.error.tone(30),
+        p.error.tone(80),          p.neutral.tone(10),        p.neutral.tone(90),
+        p.neutral.tone(10),        p.neutral.tone(90),        p.neutralVariant.tone(30),
+        p.neutralVariant.tone(80), p.neutralVariant.tone(60), p.neutralVariant.tone(30),
+        p.neutral.tone(0),         p.neutral.tone(0),         p.neutral.tone(90),
+        p.neutral.tone(20),        p.primary.tone(40),
     };
 }
 

@@ -12,12 +12,12 @@ using Argb = quint32;
 
 // CAM16 appearance of an sRGB colour under the default viewing conditions.
 struct Cam16 {
-    double hue = 0;    // degrees, [0, 360)
+    double hue = 0; // degrees, [0, 360)
     double chroma = 0;
-    double j = 0;      // lightness
-    double q = 0;      // brightness
-    double m = 0;      // colourfulness
-    double s = 0;      // saturation
+    double j = 0; // lightness
+    double q = 0; // brightness
+    double m = 0; // colourfulness
+    double s = 0; // saturation
 };
 
 Cam16 cam16FromArgb(Argb argb);

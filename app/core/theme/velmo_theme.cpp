@@ -6,7 +6,9 @@ namespace velmo {
 
 namespace {
 
-QColor rgb(material::Argb argb) { return QColor::fromRgba(argb); }
+QColor rgb(material::Argb argb) {
+    return QColor::fromRgba(argb);
+}
 
 VelmoColorScheme schemeFor(const VelmoPalette& pal) {
     const material::Argb seed = pal.accent.rgba();
