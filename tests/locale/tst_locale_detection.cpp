@@ -131,9 +131,9 @@ private Q_SLOTS:
         test::FakePlugins fakes;
         fakes.platform->locales = {u("sw-KE"), u("fr-CA"), u("ja")};
         fakes.platform->primary = u("ja-JP");
-        QCOMPARE(detectLocaleCode(catalogue(kCodes), std::nullopt, std::nullopt), u("fr"));
+        QCOMPARE(HomeShellState::_detectLocaleCode(catalogue(kCodes), std::nullopt, std::nullopt), u("fr"));
         fakes.platform->locales.clear();
-        QCOMPARE(detectLocaleCode(catalogue(kCodes), std::nullopt, std::nullopt), u("ja"));
+        QCOMPARE(HomeShellState::_detectLocaleCode(catalogue(kCodes), std::nullopt, std::nullopt), u("ja"));
     }
 
     void startupUsesDetection_data() {
