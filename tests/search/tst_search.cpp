@@ -56,7 +56,9 @@ QList<Poem> corpus() {
 
     Poem windA = poem("windA", "风甲", "甲", "宋金", {u("春风又绿江南岸。")});
     Poem windB = poem("windB", "风乙", "乙", "宋金", {u("夜来风雨声。")});
-    return {jys, hk, latin, hermit, opening, libaiTitle, windA, windB};
+    // Characters outside the Basic Multilingual Plane share their first code unit.
+    Poem wide = poem("wide", "𠀀字", "丙", "元", {u("山𠀀水𠀁。")});
+    return {jys, hk, latin, hermit, opening, libaiTitle, windA, windB, wide};
 }
 
 QStringList ids(const QList<Poem>& poems) {
@@ -124,6 +126,10 @@ private Q_SLOTS:
         QTest::newRow("lower-case query, author") << 2 << u("meng") << u("all") << 65;
         QTest::newRow("lower-case query, lines") << 2 << u("unaware") << u("all") << 35;
         QTest::newRow("no match") << 0 << u("江南") << u("all") << 0;
+        QTest::newRow("wide characters") << 8 << u("𠀀水") << u("all") << 35;
+        QTest::newRow("wide title") << 8 << u("𠀀") << u("all") << 85;
+        QTest::newRow("same high surrogate, other character") << 8 << u("𠀁山") << u("all") << 0;
+        QTest::newRow("needle longer than a key") << 8 << u("山𠀀水𠀁。多") << u("all") << 0;
     }
 
     void scores() {

@@ -35,12 +35,35 @@ bool distinct(const QString& a, const QString& b) {
     return a.constData() != b.constData();
 }
 
+// Substring test tuned for short needles in Chinese text: the first character
+// is rare, so a vectorised search for it followed by a compare beats a
+// general-purpose search over every position.
+bool containsText(const QString& haystack, const QString& q) {
+    const qsizetype n = q.size();
+    if (n == 0)
+        return true;
+    if (n == 1)
+        return haystack.contains(q.front());
+    const QStringView hay(haystack);
+    const QChar first = q.front();
+    const QStringView rest = QStringView(q).sliced(1);
+    for (qsizetype from = 0, last = hay.size() - n; from <= last;) {
+        const qsizetype pos = hay.indexOf(first, from);
+        if (pos < 0 || pos > last)
+            return false;
+        if (hay.sliced(pos + 1, n - 1) == rest)
+            return true;
+        from = pos + 1;
+    }
+    return false;
+}
+
 bool containsAny(const QString& q, const QString& a, const QString& b) {
-    return a.contains(q) || (distinct(a, b) && b.contains(q));
+    return containsText(a, q) || (distinct(a, b) && containsText(b, q));
 }
 
 bool containsAny(const QString& q, const QString& a, const QString& b, const QString& c) {
-    return containsAny(q, a, b) || (distinct(c, a) && distinct(c, b) && c.contains(q));
+    return containsAny(q, a, b) || (distinct(c, a) && distinct(c, b) && containsText(c, q));
 }
 } // namespace
 
