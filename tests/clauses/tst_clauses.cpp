@@ -8,16 +8,21 @@ Q_DECLARE_METATYPE(QList<MobileClause>)
 
 namespace {
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-QString xs(int n) { return QString(n, QChar(0x5B57)); } // 字 × n
+QString u(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+QString xs(int n) {
+    return QString(n, QChar(0x5B57));
+} // 字 × n
 // A CJK character outside the Basic Multilingual Plane: one character, two code units.
-QString wide(int n) { return u("𠀀").repeated(n); }
+QString wide(int n) {
+    return u("𠀀").repeated(n);
+}
 
 } // namespace
 
 namespace QTest {
-template <>
-char* toString(const QList<MobileClause>& clauses) {
+template <> char* toString(const QList<MobileClause>& clauses) {
     QStringList parts;
     for (const MobileClause& c : clauses)
         parts.append(QStringLiteral("(%1, \"%2\")").arg(c.startOffset).arg(c.text));
@@ -45,7 +50,8 @@ private Q_SLOTS:
         row("four pieces joined in pairs", {xs(4) + comma + xs(4) + stop + xs(4) + comma + xs(4) + stop}, {0},
             {{0, xs(4) + comma + xs(4) + stop}, {10, xs(4) + comma + xs(4) + stop}});
         row("15 without a mark stay whole", {xs(15)}, {3}, {{3, xs(15)}});
-        row("7 + 7 exceeds the cap", {xs(6) + comma + xs(6) + stop}, {0}, {{0, xs(6) + comma}, {7, xs(6) + stop}});
+        row("7 + 7 exceeds the cap", {xs(6) + comma + xs(6) + stop}, {0},
+            {{0, xs(6) + comma}, {7, xs(6) + stop}});
 
         row("empty line", {QString()}, {9}, {{9, QString()}});
         row("mark only at the end", {u("  ") + xs(13) + stop}, {0}, {{0, u("  ") + xs(13) + stop}});

@@ -8,32 +8,38 @@ using namespace velmo;
 
 namespace {
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+QString u(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 // The keys of each group, as every language map holds them whole or not at all.
 QHash<QChar, QStringList> groups() {
     QHash<QChar, QStringList> g;
-    g[QLatin1Char('A')] = {u("readPoem"), u("play"), u("pause"), u("resume"), u("stop"), u("dynasty"),
-                           u("author"), u("theme"), u("emotion"), u("source"), u("scopeAll"), u("era_全部")};
-    g[QLatin1Char('B')] = {u("skin_ricePaper"), u("skin_minimalStudy"), u("skin_celadonScroll"), u("vertical"),
-                           u("recite"), u("poemsCount"), u("readChar"), u("readWord")};
+    g[QLatin1Char('A')] = {u("readPoem"), u("play"),    u("pause"),    u("resume"),
+                           u("stop"),     u("dynasty"), u("author"),   u("theme"),
+                           u("emotion"),  u("source"),  u("scopeAll"), u("era_全部")};
+    g[QLatin1Char('B')] = {
+        u("skin_ricePaper"), u("skin_minimalStudy"), u("skin_celadonScroll"), u("vertical"),
+        u("recite"),         u("poemsCount"),        u("readChar"),           u("readWord")};
     g[QLatin1Char('C')] = {u("skin_inkAsh"), u("skin_vintageBrown")};
     g[QLatin1Char('D')] = {u("unihan"), u("scopeTitle"), u("scopeAuthor")};
     g[QLatin1Char('E')] = {u("clearFilters"), u("charHint")};
-    g[QLatin1Char('F')] = {u("era_夏商周"), u("era_秦汉"), u("era_魏晋南北朝"), u("era_唐五代"), u("era_宋金"),
-                           u("era_元"), u("era_明"), u("era_清"), u("era_近现代")};
-    g[QLatin1Char('G')] = {u("pinyin"), u("bopomofo"), u("jyutping"), u("cangjie"), u("quick"),
+    g[QLatin1Char('F')] = {u("era_夏商周"), u("era_秦汉"), u("era_魏晋南北朝"),
+                           u("era_唐五代"), u("era_宋金"), u("era_元"),
+                           u("era_明"),     u("era_清"),   u("era_近现代")};
+    g[QLatin1Char('G')] = {u("pinyin"),    u("bopomofo"),  u("jyutping"),  u("cangjie"),   u("quick"),
                            u("form_唐诗"), u("form_宋词"), u("form_诗经"), u("form_楚辞"), u("form_元曲")};
     g[QLatin1Char('H')] = {u("form_清词"), u("form_古诗")};
-    g[QLatin1Char('I')] = {u("form_先秦歌谣"), u("form_汉乐府"), u("form_乐府"), u("form_辞赋"), u("form_现代诗")};
+    g[QLatin1Char('I')] = {u("form_先秦歌谣"), u("form_汉乐府"), u("form_乐府"), u("form_辞赋"),
+                           u("form_现代诗")};
     return g;
 }
 
-const QStringList kAllCodes = {
-    u("zh-CN"), u("zh-TW"), u("zh-HK"), u("en"), u("de"), u("fr"), u("es"), u("ar"), u("ms"),
-    u("my"),    u("vi"),    u("id"),    u("ja"), u("ko"), u("ru"), u("pt"), u("it"), u("nl"),
-    u("pl"),    u("tr"),    u("th"),    u("hi"), u("bn"), u("ur"), u("fa"), u("sv"), u("da"),
-    u("fi"),    u("no"),    u("el"),    u("uk"), u("he"), u("tl"), u("cs")};
+const QStringList kAllCodes = {u("zh-CN"), u("zh-TW"), u("zh-HK"), u("en"), u("de"), u("fr"), u("es"),
+                               u("ar"),    u("ms"),    u("my"),    u("vi"), u("id"), u("ja"), u("ko"),
+                               u("ru"),    u("pt"),    u("it"),    u("nl"), u("pl"), u("tr"), u("th"),
+                               u("hi"),    u("bn"),    u("ur"),    u("fa"), u("sv"), u("da"), u("fi"),
+                               u("no"),    u("el"),    u("uk"),    u("he"), u("tl"), u("cs")};
 
 } // namespace
 
@@ -44,15 +50,40 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("groupLetters"); // empty: no map of its own
         const QList<std::pair<const char*, const char*>> rows = {
-            {"zh-CN", "ABCDEFGHI"}, {"zh-TW", "ABCDEFGHI"}, {"en", "ABCDEFGHI"}, {"ja", "ABCDEFGH"},
-            {"vi", "ABDEFGH"},      {"ko", "ABDEFGH"},      {"es", "ABDEFG"},    {"de", "ABCDEF"},
-            {"fr", "ABDEF"},        {"ar", "ABDE"},         {"ru", "ABDE"},      {"pt", "ABD"},
-            {"it", "ABD"},          {"th", "AB"},           {"ms", "AB"},        {"id", "AB"},
-            {"my", "AB"},           {"hi", "A"},            {"tr", "A"},         {"nl", "A"},
-            {"pl", "A"},            {"sv", ""},             {"bn", ""},          {"ur", ""},
-            {"fa", ""},             {"da", ""},             {"fi", ""},          {"no", ""},
-            {"el", ""},             {"uk", ""},             {"he", ""},          {"tl", ""},
-            {"cs", ""},             {"zh-HK", ""}, // zh-HK borrows the zh-TW map, it has none of its own
+            {"zh-CN", "ABCDEFGHI"},
+            {"zh-TW", "ABCDEFGHI"},
+            {"en", "ABCDEFGHI"},
+            {"ja", "ABCDEFGH"},
+            {"vi", "ABDEFGH"},
+            {"ko", "ABDEFGH"},
+            {"es", "ABDEFG"},
+            {"de", "ABCDEF"},
+            {"fr", "ABDEF"},
+            {"ar", "ABDE"},
+            {"ru", "ABDE"},
+            {"pt", "ABD"},
+            {"it", "ABD"},
+            {"th", "AB"},
+            {"ms", "AB"},
+            {"id", "AB"},
+            {"my", "AB"},
+            {"hi", "A"},
+            {"tr", "A"},
+            {"nl", "A"},
+            {"pl", "A"},
+            {"sv", ""},
+            {"bn", ""},
+            {"ur", ""},
+            {"fa", ""},
+            {"da", ""},
+            {"fi", ""},
+            {"no", ""},
+            {"el", ""},
+            {"uk", ""},
+            {"he", ""},
+            {"tl", ""},
+            {"cs", ""},
+            {"zh-HK", ""}, // zh-HK borrows the zh-TW map, it has none of its own
         };
         for (const auto& [code, letters] : rows)
             QTest::newRow(code) << u(code) << u(letters);
@@ -96,11 +127,11 @@ private Q_SLOTS:
         QTest::newRow("pt lacks group E") << u("pt") << u("clearFilters") << none << u("Clear");
         QTest::newRow("es lacks group H") << u("es") << u("form_清词") << none << u("Qing Ci");
         QTest::newRow("unknown locale") << u("xx") << u("stop") << none << u("Stop");
-        QTest::newRow("unknown key, default") << u("ja") << u("nope") << std::optional<QString>(u("默认"))
-                                              << u("默认");
+        QTest::newRow("unknown key, default")
+            << u("ja") << u("nope") << std::optional<QString>(u("默认")) << u("默认");
         QTest::newRow("unknown key, no default") << u("ja") << u("nope") << none << u("nope");
-        QTest::newRow("known key ignores default") << u("en") << u("stop") << std::optional<QString>(u("x"))
-                                                   << u("Stop");
+        QTest::newRow("known key ignores default")
+            << u("en") << u("stop") << std::optional<QString>(u("x")) << u("Stop");
     }
 
     void lookupFallbacks() {
@@ -153,19 +184,21 @@ private Q_SLOTS:
         QTest::newRow("era zh-HK") << u("era") << u("zh-HK") << u("秦汉") << u("秦漢");
         QTest::newRow("form ko lacks group I") << u("form") << u("ko") << u("现代诗") << u("Modern Poetry");
         QTest::newRow("form ko group H") << u("form") << u("ko") << u("古诗") << u("고시");
-        QTest::newRow("emotion zh-TW unchanged") << u("emotion") << u("zh-TW") << u("婉约柔情") << u("婉约柔情");
-        QTest::newRow("emotion fr english") << u("emotion") << u("fr") << u("婉约柔情") << u("Graceful & Tender");
+        QTest::newRow("emotion zh-TW unchanged")
+            << u("emotion") << u("zh-TW") << u("婉约柔情") << u("婉约柔情");
+        QTest::newRow("emotion fr english")
+            << u("emotion") << u("fr") << u("婉约柔情") << u("Graceful & Tender");
         QTest::newRow("emotion unknown") << u("emotion") << u("en") << u("悲") << u("悲");
         QTest::newRow("theme ja english") << u("theme") << u("ja") << u("山水田园") << u("Nature & Pastoral");
         QTest::newRow("theme zh-CN unchanged") << u("theme") << u("zh-CN") << u("边塞征战") << u("边塞征战");
         QTest::newRow("source fr") << u("source") << u("fr") << u("唐诗三百首") << u("300 Tang Poems");
-        QTest::newRow("source vi lacks shijing") << u("source") << u("vi") << u("诗经·小雅")
-                                                 << u("Book of Songs · Minor Odes");
+        QTest::newRow("source vi lacks shijing")
+            << u("source") << u("vi") << u("诗经·小雅") << u("Book of Songs · Minor Odes");
         QTest::newRow("source vi own") << u("source") << u("vi") << u("全唐诗") << u("Toàn Đường thi");
-        QTest::newRow("source de composite") << u("source") << u("de") << u("唐诗三百首、全宋词")
-                                             << u("300 Tang-Gedichte、Sämtliche Song-Ci");
-        QTest::newRow("source unknown part stays") << u("source") << u("en") << u("某集·全唐诗")
-                                                   << u("某集·Complete Tang Poems");
+        QTest::newRow("source de composite")
+            << u("source") << u("de") << u("唐诗三百首、全宋词") << u("300 Tang-Gedichte、Sämtliche Song-Ci");
+        QTest::newRow("source unknown part stays")
+            << u("source") << u("en") << u("某集·全唐诗") << u("某集·Complete Tang Poems");
         QTest::newRow("source ja written like Chinese") << u("source") << u("ja") << u("楚辞") << u("楚辞");
         QTest::newRow("source ja complete yuan qu") << u("source") << u("ja") << u("全元曲") << u("全元曲");
         QTest::newRow("source zh unchanged") << u("source") << u("zh-TW") << u("全唐诗") << u("全唐诗");
@@ -221,10 +254,12 @@ private Q_SLOTS:
     }
 
     void pageTitle() {
-        QCOMPARE(I18nExtra::buildPageTitle(u("Velmo"), u("李白"), u("唐五代"), u("唐诗"), u("en"), u("静夜思")),
-                 u("静夜思 · Tang · 李白 · Tang Poetry — Velmo"));
-        QCOMPARE(I18nExtra::buildPageTitle(u("青吟阁"), u("李白"), u("某朝"), u("唐诗"), u("zh-HK"), u("靜夜思")),
-                 u("靜夜思 · 某朝 · 李白 · 唐詩 — 青吟阁"));
+        QCOMPARE(
+            I18nExtra::buildPageTitle(u("Velmo"), u("李白"), u("唐五代"), u("唐诗"), u("en"), u("静夜思")),
+            u("静夜思 · Tang · 李白 · Tang Poetry — Velmo"));
+        QCOMPARE(
+            I18nExtra::buildPageTitle(u("青吟阁"), u("李白"), u("某朝"), u("唐诗"), u("zh-HK"), u("靜夜思")),
+            u("靜夜思 · 某朝 · 李白 · 唐詩 — 青吟阁"));
     }
 };
 

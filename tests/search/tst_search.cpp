@@ -11,7 +11,9 @@ Q_DECLARE_METATYPE(PoemFilters)
 
 namespace {
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+QString u(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 Poem poem(const char* id, const char* title, const char* author, const char* dynasty, QStringList lines,
           QStringList linesTw = {}) {
@@ -28,7 +30,8 @@ Poem poem(const char* id, const char* title, const char* author, const char* dyn
 
 // A small corpus where each poem exercises one ranking rule.
 QList<Poem> corpus() {
-    Poem jys = poem("jingyesi", "静夜思", "李白", "唐五代", {u("床前明月光，疑是地上霜。"), u("举头望明月，低头思故乡。")},
+    Poem jys = poem("jingyesi", "静夜思", "李白", "唐五代",
+                    {u("床前明月光，疑是地上霜。"), u("举头望明月，低头思故乡。")},
                     {u("床前明月光，疑是地上霜。"), u("舉頭望明月，低頭思故鄉。")});
     jys.titleTw = jys.titleHk = u("靜夜思");
     jys.theme = u("思乡怀远");
@@ -38,7 +41,8 @@ QList<Poem> corpus() {
     hk.titleTw = u("床前吟");
     hk.titleHk = u("牀前吟");
 
-    Poem latin = poem("spring", "Spring Dawn", "Meng Haoran", "唐五代", {u("Sleeping In Spring, Unaware Of Dawn")});
+    Poem latin =
+        poem("spring", "Spring Dawn", "Meng Haoran", "唐五代", {u("Sleeping In Spring, Unaware Of Dawn")});
 
     Poem hermit = poem("hermit", "山居", "明月居士", "明", {u("青山不老。")});
     hermit.theme = u("山水田园");
@@ -52,7 +56,9 @@ QList<Poem> corpus() {
 
     Poem windA = poem("windA", "风甲", "甲", "宋金", {u("春风又绿江南岸。")});
     Poem windB = poem("windB", "风乙", "乙", "宋金", {u("夜来风雨声。")});
-    return {jys, hk, latin, hermit, opening, libaiTitle, windA, windB};
+    // Characters outside the Basic Multilingual Plane share their first code unit.
+    Poem wide = poem("wide", "𠀀字", "丙", "元", {u("山𠀀水𠀁。")});
+    return {jys, hk, latin, hermit, opening, libaiTitle, windA, windB, wide};
 }
 
 QStringList ids(const QList<Poem>& poems) {
@@ -104,6 +110,7 @@ private Q_SLOTS:
         QTest::newRow("exact HK title, all") << 1 << u("牀前吟") << u("all") << 100;
         QTest::newRow("exact HK title, title") << 1 << u("牀前吟") << u("title") << 100;
         QTest::newRow("title contains") << 0 << u("夜思") << u("all") << 85;
+        QTest::newRow("traditional title contains") << 0 << u("靜夜") << u("all") << 85;
         QTest::newRow("title contains, title scope") << 0 << u("夜思") << u("title") << 85;
         QTest::newRow("author, all") << 3 << u("明月") << u("all") << 65;
         QTest::newRow("author, author scope") << 3 << u("明月") << u("author") << 80;
@@ -119,6 +126,10 @@ private Q_SLOTS:
         QTest::newRow("lower-case query, author") << 2 << u("meng") << u("all") << 65;
         QTest::newRow("lower-case query, lines") << 2 << u("unaware") << u("all") << 35;
         QTest::newRow("no match") << 0 << u("江南") << u("all") << 0;
+        QTest::newRow("wide characters") << 8 << u("𠀀水") << u("all") << 35;
+        QTest::newRow("wide title") << 8 << u("𠀀") << u("all") << 85;
+        QTest::newRow("same high surrogate, other character") << 8 << u("𠀁山") << u("all") << 0;
+        QTest::newRow("needle longer than a key") << 8 << u("山𠀀水𠀁。多") << u("all") << 0;
     }
 
     void scores() {
@@ -138,18 +149,18 @@ private Q_SLOTS:
         QTest::newRow("white space only") << u("   ") << u("all") << ids(corpus());
         QTest::newRow("trimmed") << u("  静夜思 ") << u("all") << QStringList{u("jingyesi")};
         QTest::newRow("HK title") << u("牀前吟") << u("all") << QStringList{u("chuangqian")};
-        QTest::newRow("exact title above author") << u("李白") << u("all")
-                                                  << QStringList{u("libai"), u("jingyesi")};
-        QTest::newRow("author scope excludes title-only") << u("李白") << u("author")
-                                                          << QStringList{u("jingyesi")};
+        QTest::newRow("exact title above author")
+            << u("李白") << u("all") << QStringList{u("libai"), u("jingyesi")};
+        QTest::newRow("author scope excludes title-only")
+            << u("李白") << u("author") << QStringList{u("jingyesi")};
         QTest::newRow("title scope") << u("李白") << u("title") << QStringList{u("libai")};
-        QTest::newRow("author, start, inside") << u("明月") << u("all")
-                                               << QStringList{u("hermit"), u("mingyue"), u("jingyesi")};
+        QTest::newRow("author, start, inside")
+            << u("明月") << u("all") << QStringList{u("hermit"), u("mingyue"), u("jingyesi")};
         QTest::newRow("upper-case query") << u("SPRING") << u("all") << QStringList{u("spring")};
         QTest::newRow("mixed-case author") << u("mEnG") << u("author") << QStringList{u("spring")};
         // Both score 85 (title) and then 35 (lines): corpus order among equals.
-        QTest::newRow("ties keep corpus order") << u("风") << u("all")
-                                                << QStringList{u("windA"), u("windB"), u("libai")};
+        QTest::newRow("ties keep corpus order")
+            << u("风") << u("all") << QStringList{u("windA"), u("windB"), u("libai")};
         QTest::newRow("nothing") << u("江南岸边") << u("all") << QStringList{};
     }
 
@@ -174,21 +185,21 @@ private Q_SLOTS:
         const QString all = u("全部");
         QTest::newRow("era") << u("宋金") << none << none << none << none << QString()
                              << QStringList{u("mingyue"), u("windA"), u("windB")};
-        QTest::newRow("era and dynasty disagree") << u("唐五代") << std::optional(u("宋金")) << none << none
-                                                  << none << QString() << QStringList{};
+        QTest::newRow("era and dynasty disagree")
+            << u("唐五代") << std::optional(u("宋金")) << none << none << none << QString() << QStringList{};
         QTest::newRow("era and dynasty agree") << u("明") << std::optional(u("明")) << none << none << none
                                                << QString() << QStringList{u("hermit")};
         QTest::newRow("theme") << all << none << std::optional(u("山水田园")) << none << none << QString()
                                << QStringList{u("hermit"), u("mingyue")};
-        QTest::newRow("theme and emotion") << all << none << std::optional(u("山水田园"))
-                                           << std::optional(u("豪放旷达")) << none << QString()
-                                           << QStringList{u("mingyue")};
+        QTest::newRow("theme and emotion")
+            << all << none << std::optional(u("山水田园")) << std::optional(u("豪放旷达")) << none
+            << QString() << QStringList{u("mingyue")};
         QTest::newRow("author") << all << none << none << none << std::optional(u("李白")) << QString()
                                 << QStringList{u("jingyesi")};
-        QTest::newRow("filter before ranking") << u("唐五代") << none << none << none << none << u("明月")
-                                               << QStringList{u("jingyesi")};
-        QTest::newRow("equality, not containment") << u("唐") << none << none << none << none << QString()
-                                                   << QStringList{};
+        QTest::newRow("filter before ranking")
+            << u("唐五代") << none << none << none << none << u("明月") << QStringList{u("jingyesi")};
+        QTest::newRow("equality, not containment")
+            << u("唐") << none << none << none << none << QString() << QStringList{};
     }
 
     void filters() {
@@ -254,13 +265,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("entry");
         QTest::addColumn<std::optional<QString>>("expected");
         const std::optional<QString> none;
-        QTest::newRow("locale lines") << u("低頭") << u("zh-TW") << 0 << std::optional(u("舉頭望明月，低頭思故鄉。"));
-        QTest::newRow("falls back to simplified") << u("低头") << u("zh-TW") << 0
-                                                  << std::optional(u("举头望明月，低头思故乡。"));
-        QTest::newRow("first matching line") << u("明月") << u("en") << 0
-                                             << std::optional(u("床前明月光，疑是地上霜。"));
-        QTest::newRow("own case kept") << u(" UNAWARE ") << u("en") << 2
-                                       << std::optional(u("Sleeping In Spring, Unaware Of Dawn"));
+        QTest::newRow("locale lines")
+            << u("低頭") << u("zh-TW") << 0 << std::optional(u("舉頭望明月，低頭思故鄉。"));
+        QTest::newRow("falls back to simplified")
+            << u("低头") << u("zh-TW") << 0 << std::optional(u("举头望明月，低头思故乡。"));
+        QTest::newRow("first matching line")
+            << u("明月") << u("en") << 0 << std::optional(u("床前明月光，疑是地上霜。"));
+        QTest::newRow("own case kept")
+            << u(" UNAWARE ") << u("en") << 2 << std::optional(u("Sleeping In Spring, Unaware Of Dawn"));
         QTest::newRow("title-only match") << u("静夜思") << u("zh-CN") << 0 << none;
         QTest::newRow("empty query") << QString() << u("zh-CN") << 0 << none;
     }
@@ -326,7 +338,8 @@ private Q_SLOTS:
         QCOMPARE(state->_eraFilter, u("宋金"));
         QCOMPARE(state->_searchScope, u("title"));
         QCOMPARE(state->_searchQuery, u("风"));
-        QVERIFY(!state->_dynastyFilter && !state->_themeFilter && !state->_emotionFilter && !state->_authorFilter);
+        QVERIFY(!state->_dynastyFilter && !state->_themeFilter && !state->_emotionFilter &&
+                !state->_authorFilter);
         QCOMPARE(state->_selectedIndex, 0);
         QCOMPARE(ids(state->_filteredPoems()), (QStringList{u("windA"), u("windB")}));
     }

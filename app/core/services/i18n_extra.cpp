@@ -59,7 +59,9 @@ std::optional<QString> lookup(const i18n::StringTable& table, const QString& loc
     return std::nullopt;
 }
 
-bool isChinese(const QString& locale) { return locale.startsWith(QLatin1String("zh")); }
+bool isChinese(const QString& locale) {
+    return locale.startsWith(QLatin1String("zh"));
+}
 
 QString englishName(const i18n::StringMap& names, const QString& locale, const QString& value) {
     if (isChinese(locale))
@@ -118,8 +120,9 @@ QString I18nExtra::source(const QString& locale, const QString& value) {
     // Japanese names are written exactly like the Chinese ones (楚辞, 全元曲)
     // and must not be turned into English a second time.
     for (const i18n::SourceName& entry : i18n::englishSources()) {
-        const bool covered = std::any_of(own.cbegin(), own.cend(),
-                                         [&entry](const i18n::SourceName& o) { return o.chinese == entry.chinese; });
+        const bool covered = std::any_of(own.cbegin(), own.cend(), [&entry](const i18n::SourceName& o) {
+            return o.chinese == entry.chinese;
+        });
         if (!covered)
             text.replace(entry.chinese, entry.text);
     }

@@ -7,7 +7,9 @@
 namespace velmo::i18n {
 
 namespace {
-QString s(const char* utf8) { return QString::fromUtf8(utf8); }
+QString s(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 StringMap vi() {
     return {

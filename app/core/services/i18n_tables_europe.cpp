@@ -7,7 +7,9 @@
 namespace velmo::i18n {
 
 namespace {
-QString s(const char* utf8) { return QString::fromUtf8(utf8); }
+QString s(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 StringMap es() {
     return {
@@ -232,18 +234,10 @@ StringMap it() {
 
 StringMap tr() {
     return {
-        {s("readPoem"), s("Şiiri Oku")},
-        {s("play"), s("Dinle")},
-        {s("pause"), s("Duraklat")},
-        {s("resume"), s("Devam Et")},
-        {s("stop"), s("Durdur")},
-        {s("dynasty"), s("Dönem")},
-        {s("author"), s("Şair")},
-        {s("theme"), s("Tema")},
-        {s("emotion"), s("Duygu")},
-        {s("source"), s("Kaynak")},
-        {s("scopeAll"), s("Tümü")},
-        {s("era_全部"), s("Tümü")},
+        {s("readPoem"), s("Şiiri Oku")}, {s("play"), s("Dinle")},    {s("pause"), s("Duraklat")},
+        {s("resume"), s("Devam Et")},    {s("stop"), s("Durdur")},   {s("dynasty"), s("Dönem")},
+        {s("author"), s("Şair")},        {s("theme"), s("Tema")},    {s("emotion"), s("Duygu")},
+        {s("source"), s("Kaynak")},      {s("scopeAll"), s("Tümü")}, {s("era_全部"), s("Tümü")},
     };
 }
 
@@ -266,18 +260,10 @@ StringMap nl() {
 
 StringMap pl() {
     return {
-        {s("readPoem"), s("Czytaj wiersz")},
-        {s("play"), s("Słuchaj")},
-        {s("pause"), s("Pauza")},
-        {s("resume"), s("Wznów")},
-        {s("stop"), s("Zatrzymaj")},
-        {s("dynasty"), s("Epoka")},
-        {s("author"), s("Poeta")},
-        {s("theme"), s("Temat")},
-        {s("emotion"), s("Nastrój")},
-        {s("source"), s("Źródło")},
-        {s("scopeAll"), s("Wszystko")},
-        {s("era_全部"), s("Wszystkie")},
+        {s("readPoem"), s("Czytaj wiersz")}, {s("play"), s("Słuchaj")},      {s("pause"), s("Pauza")},
+        {s("resume"), s("Wznów")},           {s("stop"), s("Zatrzymaj")},    {s("dynasty"), s("Epoka")},
+        {s("author"), s("Poeta")},           {s("theme"), s("Temat")},       {s("emotion"), s("Nastrój")},
+        {s("source"), s("Źródło")},          {s("scopeAll"), s("Wszystko")}, {s("era_全部"), s("Wszystkie")},
     };
 }
 } // namespace

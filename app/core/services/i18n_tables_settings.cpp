@@ -5,7 +5,9 @@
 namespace velmo::i18n {
 
 namespace {
-QString s(const char* utf8) { return QString::fromUtf8(utf8); }
+QString s(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 StringMap settingsDe() {
     return {
@@ -147,7 +149,7 @@ const SourceTable& japaneseSources() {
         {s("南唐二主词"), s("南唐二主詞")},
         {s("曹操诗集"), s("曹操詩集")},
         {s("楚辞"), s("楚辞")},
-        {s("纳兰性德诗集"), s("納蘭性徳詞集")},
+        {s("纳兰性德诗集"), s("納蘭性徳詩集")},
         {s("诗经·国风"), s("詩経・国風")},
         {s("诗经·小雅"), s("詩経・小雅")},
         {s("诗经·大雅"), s("詩経・大雅")},

@@ -6,7 +6,9 @@
 namespace velmo::i18n {
 
 namespace {
-QString s(const char* utf8) { return QString::fromUtf8(utf8); }
+QString s(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 } // namespace
 
 StringMap mainZhCn() {
@@ -233,12 +235,9 @@ StringMap settingsEn() {
 
 const StringMap& englishEmotions() {
     static const StringMap map = {
-        {s("豪放旷达"), s("Heroic & Free-Spirited")},
-        {s("豪放壮阔"), s("Heroic & Grand")},
-        {s("婉约柔情"), s("Graceful & Tender")},
-        {s("思乡惆怅"), s("Nostalgic & Melancholic")},
-        {s("闲适淡泊"), s("Serene & Detached")},
-        {s("哲理励志"), s("Philosophical & Inspiring")},
+        {s("豪放旷达"), s("Heroic & Free-Spirited")}, {s("豪放壮阔"), s("Heroic & Grand")},
+        {s("婉约柔情"), s("Graceful & Tender")},      {s("思乡惆怅"), s("Nostalgic & Melancholic")},
+        {s("闲适淡泊"), s("Serene & Detached")},      {s("哲理励志"), s("Philosophical & Inspiring")},
         {s("明快喜悦"), s("Bright & Joyful")},
     };
     return map;
@@ -246,16 +245,11 @@ const StringMap& englishEmotions() {
 
 const StringMap& englishThemes() {
     static const StringMap map = {
-        {s("山水田园"), s("Nature & Pastoral")},
-        {s("边塞征战"), s("Frontier & War")},
-        {s("思乡怀古"), s("Homesickness & History")},
-        {s("思乡怀远"), s("Homesickness")},
-        {s("送别怀人"), s("Farewell & Longing")},
-        {s("离别赠友"), s("Farewell & Friendship")},
-        {s("咏史抒怀"), s("History & Reflection")},
-        {s("咏物启蒙"), s("Objects & Enlightenment")},
-        {s("咏物抒怀"), s("Objects & Reflection")},
-        {s("爱情闺怨"), s("Love & Longing")},
+        {s("山水田园"), s("Nature & Pastoral")},      {s("边塞征战"), s("Frontier & War")},
+        {s("思乡怀古"), s("Homesickness & History")}, {s("思乡怀远"), s("Homesickness")},
+        {s("送别怀人"), s("Farewell & Longing")},     {s("离别赠友"), s("Farewell & Friendship")},
+        {s("咏史抒怀"), s("History & Reflection")},   {s("咏物启蒙"), s("Objects & Enlightenment")},
+        {s("咏物抒怀"), s("Objects & Reflection")},   {s("爱情闺怨"), s("Love & Longing")},
         {s("节令时序"), s("Seasons & Festivals")},
     };
     return map;

@@ -33,7 +33,9 @@ int graphemeCount(const QString& text) {
 }
 
 // Unicode White_Space (QChar::isSpace) plus the zero-width no-break space.
-bool isTrimmable(QChar c) { return c.isSpace() || c.unicode() == 0xFEFF; }
+bool isTrimmable(QChar c) {
+    return c.isSpace() || c.unicode() == 0xFEFF;
+}
 
 QString trimmed(const QString& piece) {
     qsizetype begin = 0, end = piece.size();

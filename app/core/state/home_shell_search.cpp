@@ -22,7 +22,7 @@ QList<Poem> HomeShellState::_filteredPoems() const {
     // Every render and several views ask; only a changed input costs a scan.
     if (_filteredCache && _filteredCacheKey == key)
         return *_filteredCache;
-    _filteredCache = filterPoems(_searchIndex, filters, q);
+    _filteredCache = filterPoems(_poems, _searchIndex, filters, q);
     _filteredCacheKey = key;
     return *_filteredCache;
 }

@@ -38,6 +38,12 @@ void HomeShellState::setSkin(VelmoSkin skin) {
     Q_EMIT changed();
 }
 
+QString HomeShellState::_detectLocaleCode(const QList<LocaleItem>& catalogue,
+                                          const std::optional<QString>& addressLanguage,
+                                          const std::optional<QString>& savedCode) {
+    return detectLocaleCode(catalogue, addressLanguage, savedCode);
+}
+
 std::optional<Poem> HomeShellState::currentPoem() const {
     const QList<Poem> list = _filteredPoems();
     if (!list.isEmpty())
@@ -170,7 +176,7 @@ QCoro::Task<> HomeShellState::_loadData() {
         co_return;
 
     // 9. The interface language.
-    const QString localeCode = detectLocaleCode(*catalogue.locales, addressLang, savedLocale);
+    const QString localeCode = _detectLocaleCode(*catalogue.locales, addressLang, savedLocale);
 
     // 10. The poem the address names, else the first.
     int initialIndex = 0;

@@ -126,6 +126,10 @@ public:
                                                               const QList<int>& lineStarts) {
         return splitMobileClausesWithOffsets(lines, lineStarts);
     }
+    // Address language, saved code, the system's languages, "en" (see locale_detection.h).
+    static QString _detectLocaleCode(const QList<LocaleItem>& catalogue,
+                                     const std::optional<QString>& addressLanguage,
+                                     const std::optional<QString>& savedCode);
     // The poem at the selected index of the filtered list, else the first poem.
     std::optional<Poem> currentPoem() const;
     ShellLayout layoutFor(int windowWidth) const;
@@ -172,6 +176,7 @@ public:
 
     // The screen goes away: results still in flight are dropped.
     void dispose();
+    bool isDisposed() const { return m_disposed; }
 
     // Every edit of the search box; the query follows once typing pauses.
     void _onSearchChanged(const QString& text);
@@ -183,7 +188,6 @@ public:
     void _filterByPoemTag(CategoryFilter filter, const Poem& poem, bool narrowLayout);
     // A filter's removal chip; the desktop sidebar resets the selection, the narrow library does not.
     void _removeCategoryFilter(CategoryFilter filter, bool resetSelection);
-    bool isDisposed() const { return m_disposed; }
 
     // ---- window, page title, mini window and daily poem (home_shell_window.cpp) ----
     QCoro::Task<> _toggleMiniWindowMode(bool mini);

@@ -61,8 +61,13 @@ bool passesFilters(const Poem& poem, const PoemFilters& filters);
 // Score of one entry for a normalized, non-empty query; 0 when it does not match.
 int searchScore(const detail::PoemSearchEntry& entry, const QString& q, const QString& scope);
 
-// Corpus order without a query; by descending score with one, ties in corpus order.
-QList<Poem> filterPoems(const SearchIndex& index, const PoemFilters& filters, const QString& q);
+// True when an era, dynasty, theme, emotion or author filter is set.
+bool hasCategoryFilter(const PoemFilters& filters);
+
+// Corpus order without a query; by descending score with one, ties in corpus
+// order. poems is the corpus the index was built from.
+QList<Poem> filterPoems(const QList<Poem>& poems, const SearchIndex& index, const PoemFilters& filters,
+                        const QString& q);
 
 // Differs whenever any input differs: each part is length-prefixed, so no
 // filter text (not even one holding the separator) can pass for another.
