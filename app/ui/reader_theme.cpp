@@ -9,14 +9,6 @@ namespace velmo {
 
 namespace {
 
-double opticalScale(const QString& code) {
-    static const QStringList wider = {QStringLiteral("ar"), QStringLiteral("fa"), QStringLiteral("th"),
-                                      QStringLiteral("my"), QStringLiteral("hi"), QStringLiteral("bn")};
-    if (wider.contains(code))
-        return 1.06;
-    return code == QLatin1String("he") ? 1.04 : 1.0;
-}
-
 // The installed CJK faces have one region variant per script; the region
 // decides glyph shapes (骨, 直, 户 differ between them).
 QString cjkRegion(const QString& code) {
@@ -39,17 +31,19 @@ ReaderTheme ReaderTheme::make(VelmoSkin skin, const QString& localeCode, bool rt
     t.pal = paletteFor(skin);
     t.localeCode = localeCode;
     t.rtl = rtl;
-    t.scale = opticalScale(localeCode);
+    t.scale = opticalScaleForLocale(localeCode);
     return t;
 }
 
 QFont ReaderTheme::ui(double px, int weight) const {
     QFont f;
-    const QString region = cjkRegion(localeCode);
-    f.setFamilies({QStringLiteral("Noto Sans CJK ") + region, QStringLiteral("Noto Sans"),
-                   QStringLiteral("Noto Sans Arabic"), QStringLiteral("Noto Sans Hebrew"),
-                   QStringLiteral("Noto Sans Devanagari"), QStringLiteral("Noto Sans Thai"),
-                   QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")});
+    // The locale's own family and the fallback list; Chinese, Japanese and
+    // Korean text first tries the face of its region, whose glyph shapes differ.
+    QStringList families{primaryFontForLocale(localeCode)};
+    families += fontFallbackForLocale(localeCode);
+    if (families.first() == QLatin1String("VelmoSans") || families.first() == QLatin1String("VelmoKR"))
+        families.prepend(QStringLiteral("Noto Sans CJK ") + cjkRegion(localeCode));
+    f.setFamilies(families);
     f.setPixelSize(qMax(1, qRound(px * scale)));
     f.setWeight(QFont::Weight(weight));
     f.setHintingPreference(QFont::PreferNoHinting);
