@@ -73,9 +73,25 @@ std::optional<QVariant> channelCopy(const QVariant& value) {
 
 BinaryMessenger::BinaryMessenger(QObject* parent) : QObject(parent) {}
 
-BinaryMessenger& BinaryMessenger::shared() {
-    static BinaryMessenger instance;
-    return instance;
+namespace {
+struct BusEnds {
+    BinaryMessenger app;
+    BinaryMessenger host;
+    BusEnds() { BinaryMessenger::pair(app, host); }
+};
+BusEnds& busEnds() {
+    static BusEnds ends;
+    return ends;
+}
+} // namespace
+
+BinaryMessenger& BinaryMessenger::shared() { return busEnds().app; }
+
+BinaryMessenger& BinaryMessenger::hostEnd() { return busEnds().host; }
+
+void BinaryMessenger::pair(BinaryMessenger& a, BinaryMessenger& b) {
+    a.m_peer = &b;
+    b.m_peer = &a;
 }
 
 void BinaryMessenger::setHandler(const QString& channel, MethodCallHandler handler) {
@@ -120,8 +136,9 @@ void BinaryMessenger::send(const QString& channel, const QString& method, const 
                                                            "cross a channel")));
                 return;
             }
-            auto it = self->m_handlers.constFind(channel);
-            if (it == self->m_handlers.cend()) {
+            BinaryMessenger* target = self->m_peer ? self->m_peer.data() : self.data();
+            auto it = target->m_handlers.constFind(channel);
+            if (it == target->m_handlers.cend()) {
                 deliver(MethodResult::notImplemented());
                 return;
             }

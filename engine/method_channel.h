@@ -46,13 +46,19 @@ std::optional<QVariant> channelCopy(const QVariant& value);
 
 // The in-process message bus. Calls are delivered through the event loop, never
 // re-entrantly, so a caller always sees its own call return before the handler runs.
+// A messenger on its own delivers calls to its own handlers; two paired messengers
+// are the two ends of one bus: a call sent on one end runs the handler set on the
+// other, so App and the host can both answer calls on the same channel name.
 class BinaryMessenger : public QObject {
     Q_OBJECT
 public:
     explicit BinaryMessenger(QObject* parent = nullptr);
 
-    // The messenger the host and App share in one process.
+    // App's end of the bus in this process.
     static BinaryMessenger& shared();
+    // The host's end, paired with shared().
+    static BinaryMessenger& hostEnd();
+    static void pair(BinaryMessenger& a, BinaryMessenger& b);
 
     void setHandler(const QString& channel, MethodCallHandler handler);
     bool hasHandler(const QString& channel) const;
@@ -60,6 +66,7 @@ public:
 
 private:
     QHash<QString, MethodCallHandler> m_handlers;
+    QPointer<BinaryMessenger> m_peer;
 };
 
 class MethodChannel {

@@ -25,9 +25,13 @@ DesktopAudioPlayer::~DesktopAudioPlayer() {
     settleStart(false);
 }
 
-QCoro::Task<bool> DesktopAudioPlayer::playFile(const QString& path) { return play(QUrl::fromLocalFile(path)); }
+QCoro::Task<bool> DesktopAudioPlayer::playFile(const QString& path) {
+    return play(QUrl::fromLocalFile(path));
+}
 
-QCoro::Task<bool> DesktopAudioPlayer::playUrl(const QUrl& url) { return play(url); }
+QCoro::Task<bool> DesktopAudioPlayer::playUrl(const QUrl& url) {
+    return play(url);
+}
 
 QCoro::Task<bool> DesktopAudioPlayer::play(QUrl source) {
     // A new request replaces the one before, whether it started or not.
@@ -44,7 +48,7 @@ QCoro::Task<bool> DesktopAudioPlayer::play(QUrl source) {
     m_player->play();
     QPointer<DesktopAudioPlayer> self(this);
     const bool started = co_await *start;
-    co_return self && started;
+    co_return self&& started;
 }
 
 void DesktopAudioPlayer::settleStart(bool started) {

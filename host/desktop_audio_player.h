@@ -9,8 +9,7 @@
 class QAudioOutput;
 
 namespace velmo {
-template <typename T>
-class PendingResult;
+template <typename T> class PendingResult;
 }
 
 namespace velmo::host {

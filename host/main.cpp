@@ -1,8 +1,9 @@
 #include "app/core/utils/web_url.h"
 #include "app/ui/velmo_app.h"
 #include "engine/plugins.h"
-#include "host/desktop_plugins.h"
+#include "host/app_delegate.h"
 #include "host/main_window.h"
+#include "host/single_instance.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -49,6 +50,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("velmo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velmo"));
     QApplication app(argc, argv);
+    host::AppDelegate::attach(app);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Velmo · 青吟阁 — classical Chinese poetry reader"));
@@ -66,16 +68,26 @@ int main(int argc, char* argv[]) {
 
     for (const QString& arg : parser.positionalArguments()) {
         const QUrl url(arg);
-        if (url.isValid() && !url.scheme().isEmpty()) {
+        // velmo:// links come from the desktop widget; this host does not pass them on.
+        if (url.isValid() && !url.scheme().isEmpty() && url.scheme() != QLatin1String("velmo")) {
             WebUrl::setBaseAddress(url);
             break;
         }
     }
 
-    host::RegisterGeneratedPlugins(engine::plugins());
-    host::MainWindow window;
+    // A screenshot run is a tool of its own and never stands in for the user's window.
+    const bool shooting = parser.isSet(screenshot);
+    host::SingleInstance instance;
+    if (!shooting) {
+        if (instance.askRunningToRaise())
+            return 0;
+        instance.listen();
+    }
 
-    if (parser.isSet(screenshot)) {
+    host::MainWindow window;
+    QObject::connect(&instance, &host::SingleInstance::raiseRequested, &window, &host::MainWindow::bringToFront);
+
+    if (shooting) {
         if (parser.isSet(size)) {
             const auto s = parseSize(parser.value(size));
             if (!s) {

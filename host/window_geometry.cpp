@@ -14,6 +14,12 @@ QRect mainWindowFrame(const std::optional<QRect>& available) {
     return {topLeft, QSize(w, h)};
 }
 
+QRect miniWindowFrame(const std::optional<QRect>& available, QSize size) {
+    const QRect area = available && !available->isEmpty() ? *available : QRect(0, 0, 1440, 900);
+    const int right = area.x() + area.width();
+    return {QPoint(right - size.width() - kMiniInset, area.y() + kMiniInset), size};
+}
+
 namespace {
 
 QString firstLanguage(const QStringList& preferred) {

@@ -14,6 +14,15 @@ inline constexpr QSize kMinWindowSize{1080, 720};
 // fixed frame at (80, 80) when there is no screen at all.
 QRect mainWindowFrame(const std::optional<QRect>& available);
 
+inline constexpr QSize kMiniMinWindowSize{320, 200};
+inline constexpr QSize kDefaultMiniSize{360, 230};
+inline constexpr int kMiniInset = 24;
+
+// The mini window's frame: size in the top-right corner of the available area,
+// kMiniInset in from the right and down from the top; the area is a 1440 × 900
+// frame at the origin when there is no screen at all.
+QRect miniWindowFrame(const std::optional<QRect>& available, QSize size);
+
 // The product name for the user's first preferred language.
 QString localizedAppName(const QStringList& preferredLanguages);
 // The Settings menu title for the user's first preferred language.

@@ -96,11 +96,52 @@ QString paragraphs(const QString& text) {
     return html;
 }
 
-QString section(const QString& cssClass, const char* title, const QString& text) {
-    if (text.trimmed().isEmpty())
+// A text and the language it is written in, which is not always the page's.
+struct SourcedText {
+    QString text;
+    QString lang;
+};
+
+// Where a page looks for a text, best first: its own language; for Chinese
+// pages the Simplified Chinese texts before any English; then English; then
+// Simplified Chinese.
+QStringList sourceLanguages(const QString& code) {
+    QStringList langs{code};
+    if (code.startsWith(u"zh"))
+        langs << QStringLiteral("zh-CN");
+    langs << QStringLiteral("en") << QStringLiteral("zh-CN");
+    langs.removeDuplicates();
+    return langs;
+}
+
+// Notes win over the corpus in each language, as in the app's reading views.
+SourcedText pickText(const ServicePoem& poem, const NotesStore* notes, const QString& pageCode,
+                     QString PoemNotes::*field, const QHash<QString, QString>* corpusTexts) {
+    for (const QString& lang : sourceLanguages(pageCode)) {
+        if (notes) {
+            const std::optional<PoemNotes> found = notes->find(poem.slug, lang);
+            if (found && !((*found).*field).trimmed().isEmpty())
+                return {(*found).*field, lang};
+        }
+        if (corpusTexts) {
+            const QString text = corpusTexts->value(lang);
+            if (!text.trimmed().isEmpty())
+                return {text, lang};
+        }
+    }
+    return {};
+}
+
+// A section headed and marked up in the language its text is written in.
+QString section(const QString& cssClass, const char* SectionTitles::*title, const SourcedText& source) {
+    if (source.text.trimmed().isEmpty())
         return {};
-    return QStringLiteral("<section class=\"%1\">\n<h2>%2</h2>\n%3</section>\n")
-        .arg(cssClass, htmlEscape(QString::fromUtf8(title)), paragraphs(text));
+    const std::optional<PageLocale> lang = pageLocaleForSlug(source.lang);
+    const QString htmlLang = lang ? lang->htmlLang : source.lang;
+    const bool rtl = lang && lang->rtl;
+    return QStringLiteral("<section class=\"%1\" lang=\"%2\" dir=\"%3\">\n<h2>%4</h2>\n%5</section>\n")
+        .arg(cssClass, htmlEscape(htmlLang), rtl ? QStringLiteral("rtl") : QStringLiteral("ltr"),
+             htmlEscape(QString::fromUtf8(titlesFor(source.lang).*title)), paragraphs(source.text));
 }
 
 // The reading, split on line boundaries into requests the speech endpoint
@@ -235,21 +276,15 @@ QString formEncode(const QString& value) {
     return out;
 }
 
-QByteArray renderPoemPage(const ServicePoem& poem, const PageLocale& locale, const PoemNotes* notes) {
+QByteArray renderPoemPage(const ServicePoem& poem, const PageLocale& locale, const NotesStore* notesStore) {
     const QString title = poem.titleFor(locale.code);
     const QString author = poem.authorFor(locale.traditional);
     const QString era = eraLabel(poem.dynastyFor(locale.traditional), locale);
     const QStringList lines = poem.linesFor(locale.code);
     const bool chinese = locale.code.startsWith(u"zh");
 
-    auto preferNotes = [&](const QString& fromNotes, const QString& fromCorpus) {
-        return notes && !fromNotes.isEmpty() ? fromNotes : fromCorpus;
-    };
-    const QString translation = preferNotes(notes ? notes->translation : QString(),
-                                            ServicePoem::textFor(poem.translations, locale.code));
-    const QString appreciation = preferNotes(notes ? notes->appreciation : QString(),
-                                             ServicePoem::textFor(poem.appreciation, locale.code));
-    const QString wordNotes = notes ? notes->notes : QString();
+    std::optional<PoemNotes> ownNotes = notesStore ? notesStore->find(poem.slug, locale.code) : std::nullopt;
+    const PoemNotes* notes = ownNotes ? &*ownNotes : nullptr;
     // Outside Chinese locales the notes title (e.g. "Quiet Night Thoughts")
     // goes under the Chinese one.
     const QString subtitle =
@@ -284,10 +319,12 @@ QByteArray renderPoemPage(const ServicePoem& poem, const PageLocale& locale, con
         body += QStringLiteral("</div>\n");
     }
 
-    const SectionTitles titles = titlesFor(locale.code);
-    body += section(QStringLiteral("translation"), titles.translation, translation);
-    body += section(QStringLiteral("appreciation"), titles.appreciation, appreciation);
-    body += section(QStringLiteral("notes"), titles.notes, wordNotes);
+    body += section(QStringLiteral("translation"), &SectionTitles::translation,
+                    pickText(poem, notesStore, locale.code, &PoemNotes::translation, &poem.translations));
+    body += section(QStringLiteral("appreciation"), &SectionTitles::appreciation,
+                    pickText(poem, notesStore, locale.code, &PoemNotes::appreciation, &poem.appreciation));
+    body += section(QStringLiteral("notes"), &SectionTitles::notes,
+                    pickText(poem, notesStore, locale.code, &PoemNotes::notes, nullptr));
 
     const QString documentTitle =
         title + QStringLiteral(" · ") + author + QStringLiteral(" — ") + brandFor(locale);

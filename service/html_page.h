@@ -7,7 +7,7 @@
 namespace velmo::service {
 
 struct ServicePoem;
-struct PoemNotes;
+class NotesStore;
 
 // How a page is written for one interface locale.
 struct PageLocale {
@@ -28,9 +28,10 @@ QString htmlEscape(const QString& text);
 // application/x-www-form-urlencoded value, as the app encodes its queries.
 QString formEncode(const QString& value);
 
-// The poem page in that locale's script; `notes` (may be null) are the
-// locale's notes, whose texts win over the corpus texts when not empty.
-QByteArray renderPoemPage(const ServicePoem& poem, const PageLocale& locale, const PoemNotes* notes);
+// The poem page in that locale's script. Translation, appreciation and word
+// notes come from `notes` (may be null) before the corpus, in the page's
+// language if there is one, else in the closest one there is.
+QByteArray renderPoemPage(const ServicePoem& poem, const PageLocale& locale, const NotesStore* notes);
 QByteArray renderNotFoundPage();
 
 } // namespace velmo::service

@@ -105,7 +105,11 @@ void installRoutes(httplib::Server& server, const ServiceContext& context) {
     server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
         if (!res.body.empty())
             return;
-        if (req.path.rfind("/api/", 0) == 0) {
+        if (res.status == 414) {
+            // Cut off before the path was read; the speech endpoints are the
+            // only ones with long queries (1,000 Han characters are 9 KiB).
+            sendError(res, 414, "request line longer than 8 KiB");
+        } else if (req.path.rfind("/api/", 0) == 0) {
             sendError(res, res.status, res.status == 404 ? "not found" : "bad request");
         } else if (res.status == 404) {
             res.set_content(toStd(renderNotFoundPage()), kHtml);
@@ -167,8 +171,7 @@ void installRoutes(httplib::Server& server, const ServiceContext& context) {
             res.set_content(toStd(renderNotFoundPage()), kHtml);
             return;
         }
-        const std::optional<PoemNotes> notes = context.notes->find(poem->slug, locale->code);
-        res.set_content(toStd(renderPoemPage(*poem, *locale, notes ? &*notes : nullptr)), kHtml);
+        res.set_content(toStd(renderPoemPage(*poem, *locale, context.notes)), kHtml);
     });
 }
 

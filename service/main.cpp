@@ -68,16 +68,16 @@ int main(int argc, char** argv) {
         say(QStringLiteral("serving without a corpus: corpus endpoints answer 503, poem pages 404"));
     } else {
         say(QStringLiteral("corpus %1: %2 poems, version %3")
-                .arg(options.corpusPath)
-                .arg(corpus->count())
-                .arg(QString::fromStdString(corpus->version())));
+                .arg(options.corpusPath, QString::number(corpus->count()),
+                     QString::fromStdString(corpus->version())));
     }
 
     QStringList problems;
     const NotesStore notes = NotesStore::loadDir(options.dataDir, &problems);
     for (const QString& problem : problems)
         say(QStringLiteral("notes: ") + problem);
-    say(QStringLiteral("notes for %1 poems from %2").arg(notes.poemCount()).arg(options.dataDir));
+    say(QStringLiteral("notes for %1 poems from %2")
+            .arg(QString::number(notes.poemCount()), options.dataDir));
 
     if (!SpeechSynth::initialize(&error)) {
         say(error);
@@ -105,13 +105,11 @@ int main(int argc, char** argv) {
             return 1;
         }
     } else if (!server.bind_to_port(host, port)) {
-        say(QStringLiteral("cannot listen on %1:%2 (in use?)").arg(options.host).arg(port));
+        say(QStringLiteral("cannot listen on %1:%2 (in use?)").arg(options.host, QString::number(port)));
         return 1;
     }
     say(QStringLiteral("listening on http://%1:%2 (speech cache %3)")
-            .arg(options.host)
-            .arg(port)
-            .arg(cache.directory()));
+            .arg(options.host, QString::number(port), cache.directory()));
 
     std::thread stopper([&server, stopSignals] {
         int signal = 0;

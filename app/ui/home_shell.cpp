@@ -1,6 +1,8 @@
 #include "app/ui/home_shell.h"
 
+#include "app/ui/desktop_layout.h"
 #include "app/ui/loading_indicator.h"
+#include "app/ui/mini_poetry_window.h"
 #include "app/ui/poem_preview_view.h"
 
 #include <QLabel>
@@ -43,10 +45,14 @@ HomeShell::HomeShell(VelmoSkin skin, VelmoAppearanceMode mode, SkinCallback onSk
     ep->addWidget(m_errorText);
     ep->addStretch(1);
 
-    m_desktop = new PoemPreviewView(PoemPreviewView::Form::desktop, this);
+    m_desktop = new DesktopLayout(
+        m_state, [this](VelmoSkin s) { if (m_onSkinChanged) m_onSkinChanged(s); },
+        [this](VelmoAppearanceMode m) { if (m_onAppearanceChanged) m_onAppearanceChanged(m); }, this);
     m_narrow = new PoemPreviewView(PoemPreviewView::Form::narrow, this);
     for (QWidget* w : {m_loadingPage, m_errorPage, static_cast<QWidget*>(m_desktop), static_cast<QWidget*>(m_narrow)})
         m_stack->addWidget(w);
+    m_mini = new MiniPoetryWindow(*m_state, this);
+    m_stack->addWidget(m_mini);
 
     connect(m_state, &HomeShellState::changed, this, &HomeShell::render);
     connect(m_state, &HomeShellState::loaded, this, &HomeShell::loaded);
@@ -84,9 +90,12 @@ void HomeShell::render() {
         m_errorText->setText(*m_state->_loadError);
         m_stack->setCurrentWidget(m_errorPage);
         break;
-    case ShellLayout::mini: // the mini window arrives with the window services
+    case ShellLayout::mini:
+        m_mini->refresh();
+        m_stack->setCurrentWidget(m_mini);
+        break;
     case ShellLayout::desktop:
-        m_desktop->refresh(*m_state);
+        m_desktop->refresh(m_mode);
         m_stack->setCurrentWidget(m_desktop);
         break;
     case ShellLayout::narrow:

@@ -10,7 +10,9 @@ class QStackedLayout;
 
 namespace velmo {
 
+class DesktopLayout;
 class LoadingIndicator;
+class MiniPoetryWindow;
 class PoemPreviewView;
 
 // The main screen: draws the state's layout for the current width and
@@ -29,6 +31,7 @@ public:
     // Called by the root when skin or appearance change.
     void setParameters(VelmoSkin skin, VelmoAppearanceMode mode);
     ShellLayout currentLayout() const { return m_layout; }
+    DesktopLayout* desktop() const { return m_desktop; }
 
     // Starts loading; call once the shell is in its window.
     void start();
@@ -52,8 +55,9 @@ private:
     LoadingIndicator* m_spinner;
     QWidget* m_errorPage;
     QLabel* m_errorText;
-    PoemPreviewView* m_desktop;
+    DesktopLayout* m_desktop;
     PoemPreviewView* m_narrow;
+    MiniPoetryWindow* m_mini;
     ShellLayout m_layout = ShellLayout::loading;
     bool m_started = false;
 };

@@ -1,5 +1,7 @@
 #include "app/ui/velmo_app.h"
 
+#include "app/core/theme/fonts.h"
+#include "app/core/theme/velmo_theme.h"
 #include "app/ui/home_shell.h"
 
 #include <QVBoxLayout>
@@ -10,6 +12,9 @@ VelmoApp::VelmoApp(QWidget* parent) : QWidget(parent), m_appState(new VelmoAppSt
     setObjectName(QStringLiteral("velmoApp"));
     setWindowTitle(QStringLiteral("青吟阁 · Velmo"));
     setLocale(QLocale(QStringLiteral("en-US")));
+    // The Velmo family names must resolve before the first text is laid out.
+    registerVelmoFontFamilies();
+    applyRootTheme();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_shell = new HomeShell(
@@ -26,6 +31,15 @@ void VelmoApp::start() {
     m_shell->start();
 }
 
-void VelmoApp::applyAppState() { m_shell->setParameters(m_appState->_effectiveSkin(), m_appState->appearanceMode()); }
+void VelmoApp::applyAppState() {
+    applyRootTheme();
+    m_shell->setParameters(m_appState->_effectiveSkin(), m_appState->appearanceMode());
+}
+
+void VelmoApp::applyRootTheme() {
+    const VelmoTheme theme = buildVelmoTheme(m_appState->_effectiveSkin());
+    setPalette(theme.qpalette);
+    setFont(theme.font);
+}
 
 } // namespace velmo

@@ -27,6 +27,7 @@ Q_SIGNALS:
 
 private:
     void applyAppState();
+    void applyRootTheme();
 
     VelmoAppState* m_appState;
     HomeShell* m_shell;

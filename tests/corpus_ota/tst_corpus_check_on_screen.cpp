@@ -33,7 +33,6 @@ struct Fixture {
     test::FakePlugins plugins;
     TestHttpServer server;
     HomeShellState state;
-    int indexBuilds = 0;
 
     explicit Fixture(const QString& systemLocale = QStringLiteral("en-US")) {
         env.useOwnAssets();
@@ -45,7 +44,6 @@ struct Fixture {
         plugins.platform->locales = {systemLocale};
         plugins.platform->primary = systemLocale;
         CorpusOtaService::setTimeouts(2s, 4s);
-        state.hooks.buildSearchIndex = [this](HomeShellState&) { ++indexBuilds; };
     }
     ~Fixture() { CorpusOtaService::setTimeouts(8s, 30s); }
     void manifest(const QByteArray& json) { server.route(kManifest, TestResponse::json(json)); }
@@ -108,15 +106,23 @@ private Q_SLOTS:
         QFETCH(QString, system);
         QFETCH(QString, status);
         Fixture f(system);
-        f.manifest(R"({"version": "v8", "count": 5})");
+        TestResponse manifest = TestResponse::json(R"({"version": "v8", "count": 5})");
+        manifest.hold = true;
+        f.server.route(kManifest, manifest);
         f.server.route(kCorpus, TestResponse::json(test::corpusOf(5, "cloud")));
-        f.state._selectedIndex = 2;
-        f.startAndSettle();
+        f.start();
+        f.state._selectedIndex = 2; // the user moved on while the check ran
+        QTRY_COMPARE(f.server.heldCount(), 1);
+        f.server.release();
+        QTRY_VERIFY(!f.state._corpusChecking);
         QCOMPARE(f.state._poems.size(), 5);
         QCOMPARE(f.state._poems.first().id, QStringLiteral("cloud0"));
         QCOMPARE(f.state._corpusVersion, QStringLiteral("v8"));
         QCOMPARE(f.state._corpusStatus, std::optional(status)); // set even by a silent check
-        QCOMPARE(f.indexBuilds, 2);                             // once at start-up, once for the new corpus
+        // Search and the current poem see the new corpus at once.
+        QCOMPARE(f.state._searchIndex.size(), 5);
+        QCOMPARE(f.state._filteredPoems().size(), 5);
+        QCOMPARE(f.state.currentPoem()->id, QStringLiteral("cloud2"));
         QVERIFY(QFile::exists(corpusCachePath()));
     }
 

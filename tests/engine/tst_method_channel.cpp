@@ -14,6 +14,7 @@ private Q_SLOTS:
     void copiesPlainDataAndRefusesTheRest();
     void unhandledChannelIsNotImplemented();
     void awaitsAReplyInACoroutine();
+    void pairedEndsAnswerEachOther();
 };
 
 void TstMethodChannel::deliversAfterTheCallReturns() {
@@ -125,6 +126,24 @@ void TstMethodChannel::awaitsAReplyInACoroutine() {
     const MethodResult r = QCoro::waitFor(channel.invoke(QStringLiteral("up"), QStringLiteral("velmo")));
     QVERIFY(r.isValue());
     QCOMPARE(r.value.toString(), QStringLiteral("VELMO"));
+}
+
+void TstMethodChannel::pairedEndsAnswerEachOther() {
+    BinaryMessenger app, host;
+    BinaryMessenger::pair(app, host);
+    MethodChannel appSide(QStringLiteral("velmo/both"), &app);
+    MethodChannel hostSide(QStringLiteral("velmo/both"), &host);
+    appSide.setMethodCallHandler([](const MethodCall& call, MethodReply reply) {
+        reply(MethodResult::success(QStringLiteral("app:") + call.method));
+    });
+    hostSide.setMethodCallHandler([](const MethodCall& call, MethodReply reply) {
+        reply(MethodResult::success(QStringLiteral("host:") + call.method));
+    });
+    // Each end reaches the other's handler, never its own.
+    QCOMPARE(QCoro::waitFor(appSide.invoke(QStringLiteral("setTitle"))).value.toString(),
+             QStringLiteral("host:setTitle"));
+    QCOMPARE(QCoro::waitFor(hostSide.invoke(QStringLiteral("openSettings"))).value.toString(),
+             QStringLiteral("app:openSettings"));
 }
 
 QTEST_GUILESS_MAIN(TstMethodChannel)

@@ -11,6 +11,8 @@ private Q_SLOTS:
     void frame();
     void names_data();
     void names();
+    void miniFrame_data();
+    void miniFrame();
 };
 
 void TstWindowGeometry::frame_data() {
@@ -46,6 +48,24 @@ void TstWindowGeometry::names() {
     QFETCH(QStringList, languages);
     QTEST(localizedSettingsMenuTitle(languages), "settings");
     QTEST(localizedAppName(languages), "name");
+}
+
+void TstWindowGeometry::miniFrame_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("default size") << QRect(0, 0, 1920, 1050) << QSize(360, 230) << QRect(1536, 24, 360, 230);
+    QTest::newRow("work area below a top panel") << QRect(0, 32, 1920, 1048) << QSize(360, 230)
+                                                 << QRect(1536, 56, 360, 230);
+    QTest::newRow("second screen") << QRect(1920, 0, 1280, 800) << QSize(400, 300) << QRect(2776, 24, 400, 300);
+    QTest::newRow("no screen") << QRect() << QSize(360, 230) << QRect(1056, 24, 360, 230);
+}
+
+void TstWindowGeometry::miniFrame() {
+    QFETCH(QRect, available);
+    QFETCH(QSize, size);
+    const std::optional<QRect> screen = available.isNull() ? std::nullopt : std::optional(available);
+    QTEST(miniWindowFrame(screen, size), "expected");
 }
 
 QTEST_GUILESS_MAIN(TstWindowGeometry)

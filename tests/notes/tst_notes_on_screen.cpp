@@ -78,8 +78,11 @@ private Q_SLOTS:
         QTRY_VERIFY(!f.state._notesLoading);
         QVERIFY(loadingSeen.contains(true)); // the busy state was shown
         QCOMPARE(f.askedSlugs(), QStringList{"jingyesi|en"});
-        // Start-up sends the page identity once; the fetched title sends it again.
+        // Start-up sends the page identity once; the fetched title sends it again,
+        // and the page title now carries it.
         QCOMPARE(f.pageIdentities, (QStringList{"jingyesi", "jingyesi"}));
+        QVERIFY(f.state._pageTitleFor(*f.state.currentPoem(), f.state._activeLocale)
+                    .contains(QStringLiteral("Quiet Night Thoughts")));
     }
 
     void noTitleNoSecondPageIdentity() {

@@ -1,6 +1,7 @@
 // The service as the app meets it: a real velmo-service process on a free
 // loopback port, spoken to over HTTP with the app's form encoding.
 
+#include "app/core/models/poem.h"
 #include "mp3_probe.h"
 #include "service_harness.h"
 
@@ -132,9 +133,36 @@ private Q_SLOTS:
         QVERIFY(corpus.header("content-type").startsWith("application/json"));
         QVERIFY(corpus.body.size() >= 1000); // the app ignores shorter downloads
         QCOMPARE(corpus.body, readFile(kCorpus));
-        const QJsonDocument parsed = QJsonDocument::fromJson(corpus.body);
-        QVERIFY(parsed.isArray());
-        QCOMPARE(m.value(QStringLiteral("count")).toInt(), int(parsed.array().size()));
+        // The app's own parser takes it, and finds as many poems as announced.
+        const velmo::CorpusParseResult parsed = velmo::parseCorpus(corpus.body);
+        QVERIFY2(parsed.poems.has_value(), qPrintable(parsed.error));
+        QCOMPARE(m.value(QStringLiteral("count")).toInt(), int(parsed.poems->size()));
+    }
+
+    void servesTheBundledCorpusByDefault() {
+        // No --corpus: the asset bundle's corpus (VELMO_ASSETS_DIR is set for tests).
+        ServiceProcess bundled;
+        QVERIFY2(bundled.start(QString(), kData), qPrintable(bundled.log()));
+        const HttpReply manifest =
+            _http.get(serviceUrl(bundled.baseUrl(), QStringLiteral("/api/corpus/manifest")));
+        QCOMPARE(manifest.status, 200);
+        const int count =
+            QJsonDocument::fromJson(manifest.body).object().value(QStringLiteral("count")).toInt(-1);
+        const HttpReply corpus =
+            _http.get(serviceUrl(bundled.baseUrl(), QStringLiteral("/api/corpus/poems.json")));
+        QCOMPARE(corpus.status, 200);
+        QCOMPARE(corpus.body, readFile(QStringLiteral(VELMO_SOURCE_ASSETS_DIR "/data/poems_corpus.json")));
+        const velmo::CorpusParseResult parsed = velmo::parseCorpus(corpus.body);
+        QVERIFY2(parsed.poems.has_value(), qPrintable(parsed.error));
+        QCOMPARE(count, int(parsed.poems->size()));
+
+        // A shared link to a real poem leads to its page, with its notes.
+        const HttpReply page =
+            _http.get(serviceUrl(bundled.baseUrl(), QStringLiteral("/en/poems/jingyesi/")));
+        QCOMPARE(page.status, 200);
+        QVERIFY(page.body.contains("Quiet Night Thoughts"));
+        QVERIFY(page.body.contains("<audio"));
+        _http.dropConnections();
     }
 
     void theVersionFollowsTheContent() {
@@ -375,6 +403,8 @@ private Q_SLOTS:
             QTest::newRow(p + " 501 characters outside the BMP")
                 << path << "lang=zh-CN&text=" + formValue(QString(QStringLiteral("𠀀")).repeated(501)) << 413;
             QTest::newRow(p + " huge") << path << "lang=en&text=" + QByteArray(6000, 'a') << 413;
+            QTest::newRow(p + " longer than a request line")
+                << path << "lang=en&text=" + QByteArray(9000, 'a') << 414;
         }
     }
 
@@ -438,12 +468,12 @@ private Q_SLOTS:
                                                    QStringLiteral("<p>举头望明月，低头思故乡。</p>"),
                                                    QStringLiteral("唐五代 · 李白"),
                                                    QStringLiteral("白话译文"), QStringLiteral("<audio")}
-                                    << QStringList{QStringLiteral("舉頭")};
+                                    << QStringList{QStringLiteral("<p>舉頭望明月，低頭思故鄉。</p>")};
         QTest::newRow("taiwan") << QByteArray("/zh-tw/poems/jingyesi/") << 200
                                 << QStringList{QStringLiteral("靜夜思"),
                                                QStringLiteral("<p>舉頭望明月，低頭思故鄉。</p>"),
                                                QStringLiteral("lang=zh-TW")}
-                                << QStringList{QStringLiteral("举头")};
+                                << QStringList{QStringLiteral("<p>举头望明月，低头思故乡。</p>")};
         QTest::newRow("hong kong falls back to the traditional keys")
             << QByteArray("/zh-hk/poems/chunxiao/") << 200
             << QStringList{QStringLiteral("春曉"), QStringLiteral("<p>春眠不覺曉，處處聞啼鳥。</p>"),
@@ -522,7 +552,7 @@ private Q_SLOTS:
         _http.get(url(QStringLiteral("/api/tts"), {{QStringLiteral("text"), QStringLiteral("")}}));
         QTRY_VERIFY_WITH_TIMEOUT(_service.log().contains(QStringLiteral("GET /api/tts 400")), 5000);
         const QStringList lines = _service.log().split(u'\n', Qt::SkipEmptyParts);
-        static const QRegularExpression request(QStringLiteral("^(GET|HEAD) (/\\S*) (\\d{3}) (\\d+)ms$"));
+        static const QRegularExpression request(QStringLiteral("^(GET|HEAD|-) (/\\S*|-) (\\d{3}) (\\d+|-)ms$"));
         QStringList seen;
         for (const QString& line : lines) {
             if (line.startsWith(QStringLiteral("velmo-service:")))
@@ -535,6 +565,8 @@ private Q_SLOTS:
         QVERIFY(seen.contains(QStringLiteral("HEAD /api/tts 200")));
         QVERIFY(seen.contains(QStringLiteral("GET /api/tts 413")));
         QVERIFY(seen.contains(QStringLiteral("GET /zh-cn/poems/nosuchpoem/ 404")));
+        // A request line cut off unread names neither method nor path.
+        QVERIFY(seen.contains(QStringLiteral("- - 414")));
         // Query values (what users have read aloud) stay out of the log.
         QVERIFY(!_service.log().contains(QStringLiteral("moonlight")));
     }

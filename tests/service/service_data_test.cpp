@@ -1,5 +1,6 @@
 // The corpus, the notes data and the poem pages built from them.
 
+#include "app/core/models/poem.h"
 #include "corpus_store.h"
 #include "html_page.h"
 #include "notes_store.h"
@@ -129,7 +130,8 @@ private Q_SLOTS:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
         QVERIFY2(store.poemCount() >= 20, qPrintable(QString::number(store.poemCount())));
         for (const QString& slug : store.slugs()) {
-            QVERIFY2(QRegularExpression(QStringLiteral("^[a-z]+$")).match(slug).hasMatch(), qPrintable(slug));
+            QVERIFY2(QRegularExpression(QStringLiteral("^[a-z]+(-[a-z]+)*$")).match(slug).hasMatch(),
+                     qPrintable(slug));
             for (const QString& lang : {QStringLiteral("zh-CN"), QStringLiteral("en")}) {
                 const std::optional<PoemNotes> notes = store.find(slug, lang);
                 const QString where = slug + u' ' + lang;
@@ -145,6 +147,25 @@ private Q_SLOTS:
             QVERIFY2(!store.find(slug, QStringLiteral("en"))
                           ->translation.contains(QRegularExpression(QStringLiteral("\\p{Han}"))),
                      qPrintable(slug));
+        }
+    }
+
+    void shippedNotesNameBundledPoems() {
+        // Notes are found by slug only: a slug the corpus does not use, or one
+        // that now names another poem, would go unnoticed in the app.
+        QFile file(QStringLiteral(VELMO_SOURCE_ASSETS_DIR "/data/poems_corpus.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const velmo::CorpusParseResult corpus = velmo::parseCorpus(file.readAll());
+        QVERIFY2(corpus.poems.has_value(), qPrintable(corpus.error));
+        const NotesStore store = NotesStore::loadDir(QStringLiteral(VELMO_SERVICE_DATA), nullptr);
+        for (const QString& slug : store.slugs()) {
+            const qsizetype index = velmo::findPoemByKey(*corpus.poems, slug);
+            QVERIFY2(index >= 0, qPrintable(slug));
+            const velmo::Poem& poem = corpus.poems->at(index);
+            QCOMPARE(poem.slug, slug);
+            const std::optional<PoemNotes> notes = store.find(slug, QStringLiteral("zh-CN"));
+            QCOMPARE(notes->title, poem.titleSc);
+            QCOMPARE(notes->author, poem.authorSc);
         }
     }
 
@@ -285,10 +306,10 @@ private Q_SLOTS:
         const ServicePoem poem =
             poemFrom(R"({"slug":"p","titleSc":"静夜思","authorSc":"李白","dynastySc":"唐五代",
             "linesSc":["床前明月光，疑是地上霜。"],"translations":{"en":"corpus translation"}})");
-        PoemNotes notes;
-        notes.title = QStringLiteral("Quiet Night Thoughts");
-        notes.author = QStringLiteral("Li Bai");
-        notes.translation = QStringLiteral("notes translation");
+        NotesStore notes;
+        QVERIFY(notes.addFile(R"({"slug":"p","notes":{"en":{"title":"Quiet Night Thoughts","author":"Li Bai",
+            "translation":"notes translation"}}})",
+                              QStringLiteral("p.json"), nullptr));
         const QString html =
             QString::fromUtf8(renderPoemPage(poem, *pageLocaleForSlug(QStringLiteral("en")), &notes));
         QVERIFY(html.contains(QStringLiteral("notes translation")));
@@ -298,6 +319,37 @@ private Q_SLOTS:
         // The reading is the app's spoken text: title，author。lines.
         QVERIFY(html.contains(QStringLiteral("src=\"/api/tts?lang=zh-CN&amp;text=") +
                               formEncode(QStringLiteral("静夜思，李白。床前明月光，疑是地上霜。")) + u'"'));
+    }
+
+    void pageSectionsSayWhichLanguageTheyAreIn_data() {
+        QTest::addColumn<QString>("localeSlug");
+        QTest::addColumn<QString>("expected");
+        // Chinese pages take the Chinese notes before the English corpus text.
+        QTest::newRow("traditional page, simplified notes")
+            << "zh-tw"
+            << "<section class=\"translation\" lang=\"zh-Hans\" dir=\"ltr\">\n<h2>白话译文</h2>\n<p>白话</p>";
+        QTest::newRow("own language first") << "en"
+                                            << "<section class=\"translation\" lang=\"en\" "
+                                               "dir=\"ltr\">\n<h2>Translation</h2>\n<p>English</p>";
+        QTest::newRow("other pages fall back to english")
+            << "ar"
+            << "<section class=\"translation\" lang=\"en\" "
+               "dir=\"ltr\">\n<h2>Translation</h2>\n<p>English</p>";
+        QTest::newRow("word notes only from notes")
+            << "fr"
+            << "<section class=\"notes\" lang=\"zh-Hans\" dir=\"ltr\">\n<h2>字词注释</h2>\n<p>床：卧榻</p>";
+    }
+
+    void pageSectionsSayWhichLanguageTheyAreIn() {
+        QFETCH(QString, localeSlug);
+        QFETCH(QString, expected);
+        const ServicePoem poem = poemFrom(R"({"slug":"p","titleSc":"静夜思","linesSc":["床前明月光。"],
+            "linesTw":["床前明月光。"],"translations":{"en":"English"}})");
+        NotesStore notes;
+        QVERIFY(notes.addFile(R"({"slug":"p","notes":{"zh-CN":{"translation":"白话","notes":"床：卧榻"}}})",
+                              QStringLiteral("p.json"), nullptr));
+        const QString html = QString::fromUtf8(renderPoemPage(poem, *pageLocaleForSlug(localeSlug), &notes));
+        QVERIFY2(html.contains(expected), qPrintable(html.section(QStringLiteral("</style>"), 1)));
     }
 };
 

@@ -83,7 +83,8 @@ void TstStartup::firstRun() {
     QVERIFY(!s._showCangjie);
     QVERIFY(!s._useQuick);
     QCOMPARE(s._bookmarks.ids(), QStringList{"jingyesi"});
-    QVERIFY(f.plugins.prefs->m_values.isEmpty()); // the default bookmark is not saved
+    // The default bookmark is not saved; the only write is the daily poem for the widget.
+    QCOMPARE(f.plugins.prefs->m_values.keys(), QStringList{"velmo_daily_widget_payload"});
     QCOMPARE(s.currentPoem()->id, QStringLiteral("jingyesi"));
     QCOMPARE(s._inspectedChar->character, QStringLiteral("床"));
     QCOMPARE(s._inspectedChar->pinyin, QStringLiteral("chuáng"));
@@ -249,11 +250,17 @@ void TstStartup::layoutByWidth() {
 void TstStartup::disposedScreenIgnoresResults() {
     Fixture f;
     HomeShellState s;
-    auto task = s._loadData();
-    s.dispose();
-    QCoro::waitFor(task);
+    int syncs = 0;
+    s.hooks.syncPageIdentity = [&](const Poem&, const LocaleItem&) { ++syncs; };
+    // The screen goes away while start-up waits for the cached corpus.
+    s.hooks.loadCachedPoems = [&s]() -> QCoro::Task<std::optional<QList<Poem>>> {
+        s.dispose();
+        co_return std::nullopt;
+    };
+    load(s);
     QVERIFY(s._loading);
     QVERIFY(s._poems.isEmpty());
+    QCOMPARE(syncs, 0);
 }
 
 QTEST_GUILESS_MAIN(TstStartup)

@@ -7,8 +7,7 @@
 #include <memory>
 
 namespace velmo {
-template <typename T>
-class PendingResult;
+template <typename T> class PendingResult;
 }
 
 namespace velmo::test {

@@ -61,15 +61,21 @@ TestHttpServer::TestHttpServer(QObject* parent) : QObject(parent) {
 
 TestHttpServer::~TestHttpServer() = default;
 
-QString TestHttpServer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
+QString TestHttpServer::baseUrl() const {
+    return QStringLiteral("http://127.0.0.1:%1").arg(port());
+}
 
 void TestHttpServer::route(const QString& path, TestResponse response) {
     m_routes.insert(path, [response](const RecordedRequest&) { return response; });
 }
 
-void TestHttpServer::route(const QString& path, Handler handler) { m_routes.insert(path, std::move(handler)); }
+void TestHttpServer::route(const QString& path, Handler handler) {
+    m_routes.insert(path, std::move(handler));
+}
 
-void TestHttpServer::clearRoutes() { m_routes.clear(); }
+void TestHttpServer::clearRoutes() {
+    m_routes.clear();
+}
 
 QList<RecordedRequest> TestHttpServer::requestsTo(const QString& path) const {
     QList<RecordedRequest> out;
@@ -88,7 +94,9 @@ void TestHttpServer::release() {
     }
 }
 
-void TestHttpServer::close() { m_server.close(); }
+void TestHttpServer::close() {
+    m_server.close();
+}
 
 void TestHttpServer::onConnection() {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
@@ -152,7 +160,8 @@ void TestHttpServer::send(QTcpSocket* socket, TestResponse response) {
         socket->abort();
         return;
     }
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonFor(response.status) + "\r\n";
+    QByteArray head =
+        "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonFor(response.status) + "\r\n";
     head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     head += "Connection: close\r\n";
     for (const auto& [name, value] : std::as_const(response.headers))

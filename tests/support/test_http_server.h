@@ -20,11 +20,11 @@ struct TestResponse {
     int status = 200;
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers; // besides Content-Length and Connection
-    int delayMs = 0;        // wait this long before answering
-    int dripBytes = 0;      // > 0: send the body in pieces of this size ...
-    int dripIntervalMs = 0; // ... this far apart
-    bool hold = false;      // answer only when release() is called
-    bool hangUp = false;    // close the connection without any answer
+    int delayMs = 0;                              // wait this long before answering
+    int dripBytes = 0;                            // > 0: send the body in pieces of this size ...
+    int dripIntervalMs = 0;                       // ... this far apart
+    bool hold = false;                            // answer only when release() is called
+    bool hangUp = false;                          // close the connection without any answer
 
     static TestResponse ok(QByteArray body, QByteArray contentType = "application/octet-stream");
     static TestResponse json(QByteArray body) { return ok(std::move(body), "application/json"); }

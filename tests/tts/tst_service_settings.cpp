@@ -11,12 +11,13 @@ private Q_SLOTS:
     void formEncoding_data() {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("encoded");
-        QTest::newRow("unreserved kept") << QStringLiteral("aZ09-_.!~*'()") << QStringLiteral("aZ09-_.!~*'()");
+        QTest::newRow("unreserved kept")
+            << QStringLiteral("aZ09-_.!~*'()") << QStringLiteral("aZ09-_.!~*'()");
         QTest::newRow("space is plus") << QStringLiteral("a b") << QStringLiteral("a+b");
-        QTest::newRow("plus and reserved escaped") << QStringLiteral("+&=?/#%")
-                                                  << QStringLiteral("%2B%26%3D%3F%2F%23%25");
-        QTest::newRow("UTF-8, upper-case hex") << QStringLiteral("明月，")
-                                              << QStringLiteral("%E6%98%8E%E6%9C%88%EF%BC%8C");
+        QTest::newRow("plus and reserved escaped")
+            << QStringLiteral("+&=?/#%") << QStringLiteral("%2B%26%3D%3F%2F%23%25");
+        QTest::newRow("UTF-8, upper-case hex")
+            << QStringLiteral("明月，") << QStringLiteral("%E6%98%8E%E6%9C%88%EF%BC%8C");
         QTest::newRow("beyond the BMP") << QStringLiteral("𠀀") << QStringLiteral("%F0%A0%80%80");
         QTest::newRow("line feed") << QStringLiteral("a\nb") << QStringLiteral("a%0Ab");
     }
@@ -40,12 +41,12 @@ private Q_SLOTS:
         QTest::newRow("environment base, host follows it")
             << QStringLiteral("https://poems.example.org/") << QString()
             << QStringLiteral("https://poems.example.org") << QStringLiteral("poems.example.org");
-        QTest::newRow("explicit port kept") << QStringLiteral("http://localhost:9000") << QString()
-                                            << QStringLiteral("http://localhost:9000")
-                                            << QStringLiteral("localhost:9000");
-        QTest::newRow("display host given") << QStringLiteral("http://10.0.0.2:8787")
-                                            << QStringLiteral("velmo.example") << QStringLiteral("http://10.0.0.2:8787")
-                                            << QStringLiteral("velmo.example");
+        QTest::newRow("explicit port kept")
+            << QStringLiteral("http://localhost:9000") << QString() << QStringLiteral("http://localhost:9000")
+            << QStringLiteral("localhost:9000");
+        QTest::newRow("display host given")
+            << QStringLiteral("http://10.0.0.2:8787") << QStringLiteral("velmo.example")
+            << QStringLiteral("http://10.0.0.2:8787") << QStringLiteral("velmo.example");
     }
 
     void baseUrlAndDisplayHost() {

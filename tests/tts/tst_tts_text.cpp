@@ -51,16 +51,18 @@ private Q_SLOTS:
 
         QTest::newRow("last sentence mark in the window")
             << textWith(300, stop, {49, 129, 199, 289}) << 140 << 220 << Bounds{{0, 130}, {130, 300}};
-        QTest::newRow("soft break past 45 %") << textWith(300, comma, {60, 100}) << 140 << 220
-                                             << Bounds{{0, 101}, {101, 300}};
+        QTest::newRow("soft break past 45 %")
+            << textWith(300, comma, {60, 100}) << 140 << 220 << Bounds{{0, 101}, {101, 300}};
         QTest::newRow("soft break too early: hard cut")
             << textWith(300, comma, {30}) << 140 << 220 << Bounds{{0, 140}, {140, 300}};
-        QTest::newRow("short text is one chunk") << textWith(120, stop, {5, 50}) << 140 << 220 << Bounds{{0, 120}};
-        QTest::newRow("a mark every ten units")
-            << textWith(600, stop, everyTen) << 140 << 220 << Bounds{{0, 140}, {140, 360}, {360, 580}, {580, 600}};
-        QTest::newRow("exactly the first limit") << textWith(140, comma, {}) << 140 << 220 << Bounds{{0, 140}};
-        QTest::newRow("one past the first limit") << textWith(141, comma, {}) << 140 << 220
-                                                 << Bounds{{0, 140}, {140, 141}};
+        QTest::newRow("short text is one chunk")
+            << textWith(120, stop, {5, 50}) << 140 << 220 << Bounds{{0, 120}};
+        QTest::newRow("a mark every ten units") << textWith(600, stop, everyTen) << 140 << 220
+                                                << Bounds{{0, 140}, {140, 360}, {360, 580}, {580, 600}};
+        QTest::newRow("exactly the first limit")
+            << textWith(140, comma, {}) << 140 << 220 << Bounds{{0, 140}};
+        QTest::newRow("one past the first limit")
+            << textWith(141, comma, {}) << 140 << 220 << Bounds{{0, 140}, {140, 141}};
         // 63 = 0.45 × 140 does not count; 64 does.
         QTest::newRow("soft break ending exactly at 45 %")
             << textWith(300, comma, {62}) << 140 << 220 << Bounds{{0, 140}, {140, 300}};
@@ -72,8 +74,8 @@ private Q_SLOTS:
             << textWith(300, stop, {140}) << 140 << 220 << Bounds{{0, 140}, {140, 300}};
         QTest::newRow("line feed ends a sentence")
             << textWith(300, QLatin1Char('\n'), {20, 90}) << 140 << 220 << Bounds{{0, 91}, {91, 300}};
-        QTest::newRow("poem limits: up to 600 is one chunk") << textWith(600, stop, everyTen) << 600 << 600
-                                                            << Bounds{{0, 600}};
+        QTest::newRow("poem limits: up to 600 is one chunk")
+            << textWith(600, stop, everyTen) << 600 << 600 << Bounds{{0, 600}};
     }
 
     void chunkBounds() {
@@ -114,7 +116,8 @@ private Q_SLOTS:
 
     void leadingWhiteSpaceShiftsOffsets() {
         const QString body = textWith(200, QChar(0x3002), {49});
-        const QList<SpokenChunk> chunks = VelmoTtsService::_splitIntoChunks(QStringLiteral(" \n ") + body, 140, 220);
+        const QList<SpokenChunk> chunks =
+            VelmoTtsService::_splitIntoChunks(QStringLiteral(" \n ") + body, 140, 220);
         // Offsets count from the first character that is not white space.
         QCOMPARE(boundsOf(chunks), (Bounds{{0, 50}, {50, 200}}));
         QCOMPARE(chunks[0].text, body.left(50));
@@ -171,9 +174,11 @@ private Q_SLOTS:
         QTest::addColumn<Poem>("poem");
         QTest::addColumn<QString>("spoken");
         QTest::addColumn<QList<int>>("lineStarts");
-        QTest::newRow("two lines") << poemWith(QStringLiteral("静夜思"), QStringLiteral("李白"),
-                                              {QStringLiteral("床前明月光，"), QStringLiteral("疑是地上霜。")})
-                                   << QStringLiteral("静夜思，李白。床前明月光，疑是地上霜。") << QList<int>{7, 13};
+        QTest::newRow("two lines") << poemWith(
+                                          QStringLiteral("静夜思"), QStringLiteral("李白"),
+                                          {QStringLiteral("床前明月光，"), QStringLiteral("疑是地上霜。")})
+                                   << QStringLiteral("静夜思，李白。床前明月光，疑是地上霜。")
+                                   << QList<int>{7, 13};
         QTest::newRow("an empty line shares the next line's start")
             << poemWith(QStringLiteral("T"), QStringLiteral("A"),
                         {QStringLiteral("一二。"), QString(), QStringLiteral("三四。")})
@@ -181,7 +186,8 @@ private Q_SLOTS:
         QTest::newRow("no lines") << poemWith(QStringLiteral("T"), QStringLiteral("A"), {})
                                   << QStringLiteral("T，A。") << QList<int>{};
         QTest::newRow("characters beyond the BMP count two units")
-            << poemWith(QStringLiteral("𠀀"), QStringLiteral("A"), {QStringLiteral("𠀀字"), QStringLiteral("月")})
+            << poemWith(QStringLiteral("𠀀"), QStringLiteral("A"),
+                        {QStringLiteral("𠀀字"), QStringLiteral("月")})
             << QStringLiteral("𠀀，A。𠀀字月") << QList<int>{5, 8};
     }
 

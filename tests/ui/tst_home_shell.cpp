@@ -41,8 +41,7 @@ void TstHomeShell::showsSpinnerThenThePoem() {
     QVERIFY(poem);
     auto* title = visiblePage(shell)->findChild<QLabel*>("poemTitle");
     QCOMPARE(title->text(), poem->titleFor(shell.state()._activeLocale));
-    auto* lines = visiblePage(shell)->findChild<QLabel*>("poemLines");
-    QVERIFY(lines->text().contains(poem->linesFor(shell.state()._activeLocale).first()));
+    QVERIFY(visiblePage(shell)->findChild<QWidget*>("poemGrid")->isVisible());
 }
 
 void TstHomeShell::narrowBelow900() {

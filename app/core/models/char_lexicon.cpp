@@ -41,12 +41,10 @@ CharAnnotation CharLexicon::lookup(const QString& c) const {
 
 LexiconParseResult parseLexicon(const QByteArray& utf8) {
     LexiconParseResult r;
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(utf8, &err);
-    if (err.error != QJsonParseError::NoError) {
-        r.error = QStringLiteral("invalid JSON at offset %1: %2").arg(err.offset).arg(err.errorString());
+    const auto decoded = json::decode(utf8, r.error);
+    if (!decoded)
         return r;
-    }
+    const QJsonDocument& doc = *decoded;
     if (!doc.isObject()) {
         r.error = QStringLiteral("the lexicon is not an object");
         return r;

@@ -4,6 +4,7 @@
 // as absent, any other value of the wrong type is an error.
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QMap>
@@ -12,6 +13,17 @@
 #include <optional>
 
 namespace velmo::json {
+
+// Decodes a whole document; on failure says where the text stopped being JSON.
+inline std::optional<QJsonDocument> decode(const QByteArray& utf8, QString& error) {
+    QJsonParseError err{};
+    QJsonDocument doc = QJsonDocument::fromJson(utf8, &err);
+    if (err.error != QJsonParseError::NoError) {
+        error = QStringLiteral("invalid JSON at offset %1: %2").arg(err.offset).arg(err.errorString());
+        return std::nullopt;
+    }
+    return doc;
+}
 
 enum class Field { absent, present, wrongType };
 

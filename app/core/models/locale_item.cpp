@@ -52,12 +52,10 @@ QString LocaleItem::t(const QString& key, const QString& fallback) const {
 
 CatalogueParseResult parseLocaleCatalogue(const QByteArray& utf8) {
     CatalogueParseResult result;
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(utf8, &err);
-    if (err.error != QJsonParseError::NoError) {
-        result.error = QStringLiteral("invalid JSON at offset %1: %2").arg(err.offset).arg(err.errorString());
+    const auto decoded = json::decode(utf8, result.error);
+    if (!decoded)
         return result;
-    }
+    const QJsonDocument& doc = *decoded;
     if (!doc.isArray()) {
         result.error = QStringLiteral("the catalogue is not an array");
         return result;

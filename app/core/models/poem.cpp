@@ -123,12 +123,10 @@ qsizetype findPoemByKey(const QList<Poem>& poems, const QString& key) {
 
 CorpusParseResult parseCorpus(const QByteArray& utf8) {
     CorpusParseResult result;
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(utf8, &err);
-    if (err.error != QJsonParseError::NoError) {
-        result.error = QStringLiteral("invalid JSON at offset %1: %2").arg(err.offset).arg(err.errorString());
+    const auto decoded = json::decode(utf8, result.error);
+    if (!decoded)
         return result;
-    }
+    const QJsonDocument& doc = *decoded;
     if (!doc.isArray()) {
         result.error = QStringLiteral("the corpus is not an array");
         return result;

@@ -27,8 +27,15 @@ QString describe(const engine::AssetData& data, const QString& key) {
 } // namespace
 
 HomeShellState::HomeShellState(VelmoSkin skin, QObject* parent) : QObject(parent), m_skin(skin) {
-    // Every render asks for the current poem's notes.
+    installDesktopIntegration();
+    // Every render asks for the current poem's notes; the page title reads the cached ones.
     connect(this, &HomeShellState::changed, this, &HomeShellState::ensureNotesForCurrentPoem);
+    hooks.cachedNotesHeading = [this](const QString& slug, const QString& code) {
+        std::optional<CachedNotesHeading> heading;
+        if (const std::optional<PoemNotesResult> notes = notesService().getCachedSync(slug, code))
+            heading = CachedNotesHeading{notes->title, notes->author};
+        return heading;
+    };
 }
 
 HomeShellState::~HomeShellState() = default;
@@ -42,13 +49,14 @@ void HomeShellState::setSkin(VelmoSkin skin) {
     Q_EMIT changed();
 }
 
-QList<Poem> HomeShellState::filteredPoems() const {
-    // No filter or query narrows the corpus until the user sets one.
-    return _poems;
+QString HomeShellState::_detectLocaleCode(const QList<LocaleItem>& catalogue,
+                                          const std::optional<QString>& addressLanguage,
+                                          const std::optional<QString>& savedCode) {
+    return detectLocaleCode(catalogue, addressLanguage, savedCode);
 }
 
 std::optional<Poem> HomeShellState::currentPoem() const {
-    const QList<Poem> list = filteredPoems();
+    const QList<Poem> list = _filteredPoems();
     if (!list.isEmpty())
         return list.at(std::clamp<qsizetype>(_selectedIndex, 0, list.size() - 1));
     if (!_poems.isEmpty())
@@ -67,6 +75,8 @@ ShellLayout HomeShellState::layoutFor(int windowWidth) const {
 }
 
 void HomeShellState::dispose() {
+    cancelSearchDebounce();
+    _searchText.clear();
     m_disposed = true;
     _tts.stop();
 }
@@ -130,6 +140,9 @@ QCoro::Task<> HomeShellState::_loadData() {
     const QString version =
         hooks.savedCorpusVersion ? hooks.savedCorpusVersion() : CorpusOtaService::getSavedVersion();
 
+    // 5. The search index over the chosen corpus.
+    SearchIndex searchIndex = _buildSearchIndex(poems);
+
     // 6. Lexicon and catalogue.
     if (!lexiconData.bytes) {
         fail(describe(lexiconData, kLexiconAsset));
@@ -176,7 +189,7 @@ QCoro::Task<> HomeShellState::_loadData() {
         co_return;
 
     // 9. The interface language.
-    const QString localeCode = detectLocaleCode(*catalogue.locales, addressLang, savedLocale);
+    const QString localeCode = _detectLocaleCode(*catalogue.locales, addressLang, savedLocale);
 
     // 10. The poem the address names, else the first.
     int initialIndex = 0;
@@ -191,12 +204,13 @@ QCoro::Task<> HomeShellState::_loadData() {
 
     // 11. Everything in one re-render.
     _poems = std::move(poems);
+    _searchIndex = std::move(searchIndex);
+    _filteredCache.reset();
+    _filteredCacheKey.clear();
     _corpusVersion = version;
     _lexicon = std::move(*lexicon.lexicon);
     _audioManifest = std::move(manifest);
     _locales = std::move(*catalogue.locales);
-    if (hooks.buildSearchIndex)
-        hooks.buildSearchIndex(*this);
     _selectedIndex = initialIndex;
     _followSystemLocale = !savedLocale.has_value();
     _activeLocale = localeForCode(_locales, localeCode);
@@ -299,8 +313,9 @@ QCoro::Task<> HomeShellState::_checkCorpusOta(bool silent) {
     QList<Poem> replaced;
     if (result.updated && result.poems && !result.poems->isEmpty()) {
         replaced = std::exchange(_poems, *result.poems);
-        if (hooks.buildSearchIndex)
-            hooks.buildSearchIndex(*this);
+        _searchIndex = _buildSearchIndex(_poems);
+        _filteredCache.reset();
+        _filteredCacheKey.clear();
         const QString n = QString::number(_poems.size());
         _corpusStatus = zh ? QStringLiteral("✓ 已同步最新云端诗词库（") + n + QStringLiteral(" 篇）")
                            : QStringLiteral("✓ Synced latest cloud corpus (") + n + QStringLiteral(" poems)");

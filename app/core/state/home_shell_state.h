@@ -7,6 +7,8 @@
 #include "app/core/services/prefs_service.h"
 #include "app/core/services/tts_service.h"
 #include "app/core/services/tts_text.h"
+#include "app/core/state/clauses.h"
+#include "app/core/state/search_index.h"
 #include "app/core/theme/app_themes.h"
 
 #include <QHash>
@@ -19,12 +21,20 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class QTimer;
+
 namespace velmo {
 
 enum class ShellLayout { loading, failed, mini, desktop, narrow };
 
 // The narrowest window that still gets the desktop layout.
 inline constexpr int kDesktopMinWidth = 900;
+
+// The title and author of a poem's fetched notes, as far as they are cached.
+struct CachedNotesHeading {
+    QString title;
+    QString author;
+};
 
 // Steps of start-up that other subsystems own. Each is optional: when one is
 // not set, start-up goes on as if that subsystem had nothing to contribute.
@@ -33,14 +43,14 @@ struct HomeShellHooks {
     std::function<QCoro::Task<std::optional<QList<Poem>>>()> loadCachedPoems;
     // The version label of the corpus in use ("bundled" when nothing is saved).
     std::function<QString()> savedCorpusVersion;
-    // Builds the search index once the corpus is chosen.
-    std::function<void(class HomeShellState&)> buildSearchIndex;
     // Tells the host which poem is on screen.
     std::function<void(const Poem&, const LocaleItem&)> syncPageIdentity;
     // Hands the poem of the day to the desktop widget.
     std::function<void(const QList<Poem>&, const LocaleItem&, VelmoSkin)> syncDailyWidget;
     // After start-up: deep links and the silent corpus check.
     std::function<void(class HomeShellState&)> afterStartup;
+    // The cached notes heading of a poem (slug, locale code), read synchronously.
+    std::function<std::optional<CachedNotesHeading>(const QString&, const QString&)> cachedNotesHeading;
 };
 
 // Everything the main screen shows. Views read the fields and listen to
@@ -55,6 +65,12 @@ public:
 
     // ---- fields (defaults are those of a new screen) ----
     QList<Poem> _poems;
+    SearchIndex _searchIndex;
+    // Memo of _filteredPoems for the signature in _filteredCacheKey.
+    mutable std::optional<QList<Poem>> _filteredCache;
+    mutable QString _filteredCacheKey;
+    QTimer* _searchDebounce = nullptr; // set while a search waits for the typing to pause
+    QString _searchText;               // the search box's own text, ahead of _searchQuery while typing
     QString _corpusVersion = QStringLiteral("bundled");
     bool _corpusChecking = false;
     std::optional<QString> _corpusStatus;
@@ -103,10 +119,26 @@ public:
     void setSkin(VelmoSkin skin);
 
     // ---- derived ----
-    QList<Poem> filteredPoems() const;
+    // The poems the filters and the committed query leave, ranked when there is a query.
+    QList<Poem> _filteredPoems() const;
+    // The first line of poem that contains the committed query.
+    std::optional<QString> _matchedSnippet(const Poem& poem, const LocaleItem& locale) const;
+    static SearchIndex _buildSearchIndex(const QList<Poem>& poems) { return buildSearchIndex(poems); }
+    static QList<MobileClause> _splitMobileClausesWithOffsets(const QStringList& lines,
+                                                              const QList<int>& lineStarts) {
+        return splitMobileClausesWithOffsets(lines, lineStarts);
+    }
+    // Address language, saved code, the system's languages, "en" (see locale_detection.h).
+    static QString _detectLocaleCode(const QList<LocaleItem>& catalogue,
+                                     const std::optional<QString>& addressLanguage,
+                                     const std::optional<QString>& savedCode);
     // The poem at the selected index of the filtered list, else the first poem.
     std::optional<Poem> currentPoem() const;
     ShellLayout layoutFor(int windowWidth) const;
+
+    // The quick-code toggle only makes sense where Cangjie is shown to a
+    // Hong Kong reader.
+    bool quickToggleShown() const;
 
     // ---- operations ----
     QCoro::Task<> _loadData();
@@ -114,6 +146,36 @@ public:
     PoemSpokenData _buildPoemSpokenData(const Poem& poem, const LocaleItem& locale) const {
         return buildPoemSpokenData(poem, locale);
     }
+
+    // ---- library and reading (each emits one changed()) ----
+    // A tap on a row of the desktop library: stops reading, makes the row
+    // current and puts the start of its first line into the inspector.
+    void selectLibraryRow(int row);
+    // Makes poem current from a list it was picked from; a poem the list
+    // does not hold resets filters and query and is found in the corpus.
+    void _selectPoemAndRead(const Poem& poem, const LocaleItem& locale, const QList<Poem>& list);
+    // The previous (-1) or next (+1) poem of the filtered list, clamped.
+    void selectAdjacentPoem(int step);
+
+    void setShowPhonetic(bool on);
+    void setShowCangjie(bool on);
+    void setUseQuick(bool on);
+    void setVertical(bool on);
+    void setReciteMode(bool on);
+    // A tap on a desktop cell, by line and character (grapheme) index.
+    void tapDesktopCell(bool verticalLayout, int line, int index);
+    // "A+" (+1) and "A-" (-1) of the translation panel.
+    void stepPoemFontSize(int direction);
+    void toggleBookmark();
+    // An item of the toolbar's read-aloud menu: "dialect:<code>" reads the
+    // poem in that dialect (and keeps it), "trans" reads the translation,
+    // "stop" stops.
+    void chooseReadAloud(const QString& value);
+
+    // True once per new offset: the caller then scrolls it into view. Not a
+    // state change the screen redraws for.
+    bool claimAutoScroll(int offset);
+
     // Asks for the notes of a poem in a locale, once per pair; the fetch starts
     // after the current frame. Runs on every change of the state.
     void _ensureNotesLoaded(const Poem& poem, const LocaleItem& locale);
@@ -127,13 +189,45 @@ public:
     void dispose();
     bool isDisposed() const { return m_disposed; }
 
+    // Every edit of the search box; the query follows once typing pauses.
+    void _onSearchChanged(const QString& text);
+    // Dynasty, theme, emotion and author filters off; era, scope and query stay.
+    void _clearCategoryFilters();
+    void _setEraFilter(const QString& era);
+    void _setSearchScope(const QString& scope);
+    // A tag of the current poem tapped: filter by it (narrow layout: and show the library).
+    void _filterByPoemTag(CategoryFilter filter, const Poem& poem, bool narrowLayout);
+    // A filter's removal chip; the desktop sidebar resets the selection, the narrow library does not.
+    void _removeCategoryFilter(CategoryFilter filter, bool resetSelection);
+
+    // ---- window, page title, mini window and daily poem (home_shell_window.cpp) ----
+    QCoro::Task<> _toggleMiniWindowMode(bool mini);
+    QCoro::Task<> _toggleMiniPinned();
+    QString _pageTitleFor(const Poem& poem, const LocaleItem& locale) const;
+    // Also called when the notes of the poem on screen arrive: their title can change the page title.
+    void _syncPageIdentity(const Poem& poem, const LocaleItem& locale);
+    // The mini window's previous (-1) and next (+1) over the list it shows.
+    void stepPoem(int delta, const QList<Poem>& list);
+    void _openPoemBySlug(const QString& slug);
+    // The host's Settings menu command.
+    void _openSettingsRequested();
+
 Q_SIGNALS:
     void changed();
+    // The user asked for the settings dialog (only while shown and loaded).
+    void settingsRequested();
     // Emitted once, when start-up has finished or failed.
     void loaded();
 
 private:
     void fail(const QString& message);
+    void installDesktopIntegration();
+    void inspectFirstCharacters(const Poem& poem);
+    void saveAnnotationToggles() const;
+    void stopReadAloud();
+    PoemFilters currentFilters() const;
+    void commitSearchQuery(const QString& query);
+    void cancelSearchDebounce();
     void ensureNotesForCurrentPoem();
     QCoro::Task<> loadNotesAfterFrame(QString key, QString slug, QString code);
 

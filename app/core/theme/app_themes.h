@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
 
 #include "engine/plugins.h"
@@ -40,5 +41,15 @@ QString logoAssetFor(VelmoSkin skin);
 // Dark appearance always means the ink-ash skin; ink-ash chosen under light
 // appearance gives rice paper.
 VelmoSkin effectiveSkin(VelmoSkin chosen, VelmoAppearanceMode mode, Brightness platform);
+
+// ---- Fonts per interface language ----
+
+// "VelmoSans" for Chinese and Japanese, the script's family for Korean, Arabic,
+// Hebrew, Devanagari, Bengali, Thai and Burmese, "VelmoLatin" otherwise.
+QString primaryFontForLocale(const QString& code);
+// Every other Velmo family, then common system CJK families and "sans-serif".
+QStringList fontFallbackForLocale(const QString& code);
+// Scripts that read small at the same point size get a slightly larger text scale.
+double opticalScaleForLocale(const QString& code);
 
 } // namespace velmo

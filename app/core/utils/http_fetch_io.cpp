@@ -70,9 +70,10 @@ QCoro::Task<std::optional<QString>> fetchTextUrlImpl(QString url, FetchLimits li
                      [&stage, limits] { stage.start(limits.firstByte); });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &stage, [&stage, r = reply.data()] {
         stage.stop();
-        // Not worth reading a body we would throw away.
+        // Not worth reading a body we would throw away. Queued: an answer with
+        // an empty body may already be finishing inside this signal.
         if (statusOf(*r).value_or(0) != 200)
-            r->abort();
+            QMetaObject::invokeMethod(r, &QNetworkReply::abort, Qt::QueuedConnection);
     });
     stage.start(limits.connect);
     overall.start(limits.overall);

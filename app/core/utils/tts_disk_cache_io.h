@@ -10,9 +10,9 @@
 namespace velmo {
 
 // Desktop implementation of the speech cache: files under
-// $XDG_CACHE_HOME/velmo/velmo_tts_cache, downloads through Qt Network, file
-// writes and trims on one background thread so the UI thread never waits on
-// the disk for more than a file lookup.
+// $XDG_CACHE_HOME/velmo/velmo_tts_cache, downloads through Qt Network. File
+// writes and trims run in order on one background thread; the UI thread only
+// looks files up and reads the small timing files.
 
 QString ttsCacheDir();
 

@@ -1,0 +1,205 @@
+#include "app/core/state/search_index.h"
+
+#include <array>
+
+namespace velmo {
+
+namespace {
+const QString kAllEras = QStringLiteral("全部");
+const QString kLineJoin = QStringLiteral("，");
+
+bool equalsIfSet(const std::optional<QString>& filter, const QString& value) {
+    return !filter || *filter == value;
+}
+
+void appendPart(QString& sig, const std::optional<QString>& part) {
+    if (!part) {
+        sig += QLatin1Char('-');
+    } else {
+        sig += QString::number(part->size());
+        sig += QLatin1Char(':');
+        sig += *part;
+    }
+    sig += QLatin1Char('|');
+}
+} // namespace
+
+namespace {
+// Variants often equal the key before them; they then share its text, and a
+// shared key is tested only once.
+QString keyLike(const QString& text, const QString& sameAs, const QString& sameAsKey) {
+    return text == sameAs ? sameAsKey : text.toLower();
+}
+
+bool distinct(const QString& a, const QString& b) {
+    return a.constData() != b.constData();
+}
+
+// Substring test tuned for short needles in Chinese text: the first character
+// is rare, so a vectorised search for it followed by a compare beats a
+// general-purpose search over every position.
+bool containsText(const QString& haystack, const QString& q) {
+    const qsizetype n = q.size();
+    if (n == 0)
+        return true;
+    if (n == 1)
+        return haystack.contains(q.front());
+    const QStringView hay(haystack);
+    const QChar first = q.front();
+    const QStringView rest = QStringView(q).sliced(1);
+    for (qsizetype from = 0, last = hay.size() - n; from <= last;) {
+        const qsizetype pos = hay.indexOf(first, from);
+        if (pos < 0 || pos > last)
+            return false;
+        if (hay.sliced(pos + 1, n - 1) == rest)
+            return true;
+        from = pos + 1;
+    }
+    return false;
+}
+
+bool containsAny(const QString& q, const QString& a, const QString& b) {
+    return containsText(a, q) || (distinct(a, b) && containsText(b, q));
+}
+
+bool containsAny(const QString& q, const QString& a, const QString& b, const QString& c) {
+    return containsAny(q, a, b) || (distinct(c, a) && distinct(c, b) && containsText(c, q));
+}
+} // namespace
+
+SearchIndex buildSearchIndex(const QList<Poem>& poems) {
+    SearchIndex index;
+    index.reserve(poems.size());
+    for (const Poem& p : poems) {
+        detail::PoemSearchEntry e{p, {}, {}, {}, {}, {}, {}, {}};
+        e.titleScKey = p.titleSc.toLower();
+        e.titleTwKey = keyLike(p.titleTw, p.titleSc, e.titleScKey);
+        e.titleHkKey = p.titleHk == p.titleTw ? e.titleTwKey : keyLike(p.titleHk, p.titleSc, e.titleScKey);
+        e.authorScKey = p.authorSc.toLower();
+        e.authorTcKey = keyLike(p.authorTc, p.authorSc, e.authorScKey);
+        e.linesScKey = p.linesSc.join(kLineJoin).toLower();
+        e.linesTwKey = p.linesTw == p.linesSc ? e.linesScKey : p.linesTw.join(kLineJoin).toLower();
+        index.append(std::move(e));
+    }
+    return index;
+}
+
+QString normalizedQuery(const QString& query) {
+    return query.trimmed().toLower();
+}
+
+bool passesFilters(const Poem& poem, const PoemFilters& f) {
+    return (f.era == kAllEras || poem.dynastySc == f.era) && equalsIfSet(f.dynasty, poem.dynastySc) &&
+           equalsIfSet(f.theme, poem.theme) && equalsIfSet(f.emotion, poem.emotion) &&
+           equalsIfSet(f.author, poem.authorSc);
+}
+
+namespace {
+enum class Scope { all, title, author };
+
+Scope scopeOf(const QString& scope) {
+    if (scope == QLatin1String("title"))
+        return Scope::title;
+    if (scope == QLatin1String("author"))
+        return Scope::author;
+    return Scope::all;
+}
+
+int scoreFor(const detail::PoemSearchEntry& e, const QString& q, Scope scope) {
+    const bool exactTitle = e.titleScKey == q || e.titleTwKey == q || e.titleHkKey == q;
+    const auto titleHit = [&] {
+        return exactTitle || containsAny(q, e.titleScKey, e.titleTwKey, e.titleHkKey);
+    };
+    const auto authorHit = [&] { return containsAny(q, e.authorScKey, e.authorTcKey); };
+
+    if (scope == Scope::title)
+        return exactTitle ? score::exactTitle : titleHit() ? score::title : 0;
+    if (scope == Scope::author)
+        return authorHit() ? score::authorScope : 0;
+    if (exactTitle)
+        return score::exactTitle;
+    if (titleHit())
+        return score::title;
+    if (authorHit())
+        return score::author;
+    if (e.linesScKey.startsWith(q) || (distinct(e.linesScKey, e.linesTwKey) && e.linesTwKey.startsWith(q)))
+        return score::linesStart;
+    if (containsAny(q, e.linesScKey, e.linesTwKey))
+        return score::lines;
+    return 0;
+}
+} // namespace
+
+int searchScore(const detail::PoemSearchEntry& e, const QString& q, const QString& scope) {
+    return scoreFor(e, q, scopeOf(scope));
+}
+
+bool hasCategoryFilter(const PoemFilters& f) {
+    return f.era != kAllEras || f.dynasty || f.theme || f.emotion || f.author;
+}
+
+QList<Poem> filterPoems(const QList<Poem>& poems, const SearchIndex& index, const PoemFilters& filters,
+                        const QString& q) {
+    QList<Poem> out;
+    if (q.isEmpty()) {
+        // Nothing narrows the list: the corpus itself, shared rather than copied.
+        if (!hasCategoryFilter(filters))
+            return poems;
+        for (const detail::PoemSearchEntry& e : index)
+            if (passesFilters(e.poem, filters))
+                out.append(e.poem);
+        return out;
+    }
+    // One bucket per score, filled in corpus order: concatenating them from
+    // the highest score down is a stable sort by descending score.
+    constexpr std::array<int, 6> kScores = {score::exactTitle, score::title,      score::authorScope,
+                                            score::author,     score::linesStart, score::lines};
+    std::array<QList<const Poem*>, kScores.size()> buckets;
+    const bool filtered = hasCategoryFilter(filters);
+    const Scope scope = scopeOf(filters.scope);
+    for (const detail::PoemSearchEntry& e : index) {
+        if (filtered && !passesFilters(e.poem, filters))
+            continue;
+        const int s = scoreFor(e, q, scope);
+        if (s <= 0)
+            continue;
+        for (size_t b = 0; b < kScores.size(); ++b) {
+            if (kScores[b] == s) {
+                buckets[b].append(&e.poem);
+                break;
+            }
+        }
+    }
+    qsizetype total = 0;
+    for (const auto& bucket : buckets)
+        total += bucket.size();
+    out.reserve(total);
+    for (const auto& bucket : buckets)
+        for (const Poem* p : bucket)
+            out.append(*p);
+    return out;
+}
+
+QString filterSignature(qsizetype poemCount, const PoemFilters& f, const QString& q) {
+    QString sig = QString::number(poemCount) + QLatin1Char('|');
+    for (const std::optional<QString>& part :
+         {std::optional<QString>(f.era), f.dynasty, f.theme, f.emotion, f.author,
+          std::optional<QString>(f.scope), std::optional<QString>(q)})
+        appendPart(sig, part);
+    return sig;
+}
+
+std::optional<QString> matchedSnippet(const Poem& poem, const LocaleItem& locale, const QString& query) {
+    const QString q = normalizedQuery(query);
+    if (q.isEmpty())
+        return std::nullopt;
+    for (const QString& line : poem.linesFor(locale))
+        if (line.toLower().contains(q))
+            return line;
+    for (const QString& line : poem.linesSc)
+        if (line.toLower().contains(q))
+            return line;
+    return std::nullopt;
+}
+
+} // namespace velmo

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "app/core/models/locale_item.h"
+#include "app/core/models/poem.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace velmo {
+
+namespace detail {
+
+// One poem's search keys, lowercased once per corpus so a keystroke costs
+// only substring tests. Hong Kong lines are not searched.
+struct PoemSearchEntry {
+    Poem poem;
+    QString titleScKey;
+    QString titleTwKey;
+    QString titleHkKey;
+    QString authorScKey;
+    QString authorTcKey;
+    QString linesScKey; // lines joined with "，"
+    QString linesTwKey;
+};
+
+} // namespace detail
+
+using SearchIndex = QList<detail::PoemSearchEntry>;
+
+// The four filters a poem's tags set (era is a chip of its own).
+enum class CategoryFilter { dynasty, author, theme, emotion };
+
+// Everything besides the query that narrows the list.
+struct PoemFilters {
+    QString era = QStringLiteral("全部"); // "全部": every era
+    std::optional<QString> dynasty;
+    std::optional<QString> theme;
+    std::optional<QString> emotion;
+    std::optional<QString> author;
+    QString scope = QStringLiteral("all"); // "all", "title" or "author"
+};
+
+// Ranking scores.
+namespace score {
+inline constexpr int exactTitle = 100;
+inline constexpr int title = 85;
+inline constexpr int author = 65;
+inline constexpr int authorScope = 80;
+inline constexpr int linesStart = 55;
+inline constexpr int lines = 35;
+} // namespace score
+
+SearchIndex buildSearchIndex(const QList<Poem>& poems);
+
+// The committed query as it is matched: trimmed and lowercased.
+QString normalizedQuery(const QString& query);
+
+bool passesFilters(const Poem& poem, const PoemFilters& filters);
+
+// Score of one entry for a normalized, non-empty query; 0 when it does not match.
+int searchScore(const detail::PoemSearchEntry& entry, const QString& q, const QString& scope);
+
+// True when an era, dynasty, theme, emotion or author filter is set.
+bool hasCategoryFilter(const PoemFilters& filters);
+
+// Corpus order without a query; by descending score with one, ties in corpus
+// order. poems is the corpus the index was built from.
+QList<Poem> filterPoems(const QList<Poem>& poems, const SearchIndex& index, const PoemFilters& filters,
+                        const QString& q);
+
+// Differs whenever any input differs: each part is length-prefixed, so no
+// filter text (not even one holding the separator) can pass for another.
+QString filterSignature(qsizetype poemCount, const PoemFilters& filters, const QString& q);
+
+// The first line (in the locale's lines, then the Simplified ones) containing
+// the query, in its own case; nothing for an empty query or a title/author-only match.
+std::optional<QString> matchedSnippet(const Poem& poem, const LocaleItem& locale, const QString& query);
+
+} // namespace velmo

@@ -1,0 +1,188 @@
+#include "app/ui/icons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QtMath>
+
+namespace velmo {
+
+void paintIcon(QPainter& p, Icon icon, const QRectF& box, const QColor& color) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    // Draw on a 24-unit grid and scale to the box.
+    const double s = qMin(box.width(), box.height()) / 24.0;
+    p.translate(box.center().x() - 12 * s, box.center().y() - 12 * s);
+    p.scale(s, s);
+    QPen pen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    switch (icon) {
+    case Icon::play: {
+        QPainterPath path;
+        path.moveTo(8, 5.5);
+        path.lineTo(18.5, 12);
+        path.lineTo(8, 18.5);
+        path.closeSubpath();
+        p.setBrush(color);
+        p.drawPath(path);
+        break;
+    }
+    case Icon::pause:
+        p.setBrush(color);
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(QRectF(6.5, 5.5, 4, 13), 1.2, 1.2);
+        p.drawRoundedRect(QRectF(13.5, 5.5, 4, 13), 1.2, 1.2);
+        break;
+    case Icon::stop:
+        p.setBrush(color);
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(QRectF(6.5, 6.5, 11, 11), 2, 2);
+        break;
+    case Icon::bookmark:
+    case Icon::bookmarkFilled: {
+        QPainterPath path;
+        path.moveTo(6.5, 4.5);
+        path.lineTo(17.5, 4.5);
+        path.lineTo(17.5, 20);
+        path.lineTo(12, 15.8);
+        path.lineTo(6.5, 20);
+        path.closeSubpath();
+        if (icon == Icon::bookmarkFilled)
+            p.setBrush(color);
+        p.drawPath(path);
+        break;
+    }
+    case Icon::globe:
+        p.drawEllipse(QPointF(12, 12), 8.5, 8.5);
+        p.drawEllipse(QPointF(12, 12), 3.6, 8.5);
+        p.drawLine(QPointF(3.5, 12), QPointF(20.5, 12));
+        break;
+    case Icon::sun:
+        p.drawEllipse(QPointF(12, 12), 4, 4);
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * M_PI / 4;
+            p.drawLine(QPointF(12 + 6.8 * qCos(a), 12 + 6.8 * qSin(a)), QPointF(12 + 9 * qCos(a), 12 + 9 * qSin(a)));
+        }
+        break;
+    case Icon::moon: {
+        QPainterPath path;
+        path.addEllipse(QPointF(12, 12), 8, 8);
+        QPainterPath bite;
+        bite.addEllipse(QPointF(16.5, 8.5), 6.5, 6.5);
+        p.setBrush(color);
+        p.setPen(Qt::NoPen);
+        p.drawPath(path.subtracted(bite));
+        break;
+    }
+    case Icon::autoBrightness: {
+        p.drawEllipse(QPointF(12, 12), 8, 8);
+        QPainterPath half;
+        half.moveTo(12, 4);
+        half.arcTo(QRectF(4, 4, 16, 16), 90, 180);
+        half.closeSubpath();
+        p.setBrush(color);
+        p.drawPath(half);
+        break;
+    }
+    case Icon::gear: {
+        p.drawEllipse(QPointF(12, 12), 3, 3);
+        QPainterPath path;
+        for (int i = 0; i < 16; ++i) {
+            const double a = i * M_PI / 8 - M_PI / 16;
+            const double r = i % 2 == 0 ? 9 : 6.8;
+            const QPointF pt(12 + r * qCos(a), 12 + r * qSin(a));
+            if (i == 0)
+                path.moveTo(pt);
+            else
+                path.lineTo(pt);
+        }
+        path.closeSubpath();
+        p.drawPath(path);
+        break;
+    }
+    case Icon::share:
+        p.drawEllipse(QPointF(17, 6), 2.6, 2.6);
+        p.drawEllipse(QPointF(7, 12), 2.6, 2.6);
+        p.drawEllipse(QPointF(17, 18), 2.6, 2.6);
+        p.drawLine(QPointF(9.3, 10.8), QPointF(14.7, 7.2));
+        p.drawLine(QPointF(9.3, 13.2), QPointF(14.7, 16.8));
+        break;
+    case Icon::pip:
+        p.drawRoundedRect(QRectF(3.5, 5, 17, 14), 2.2, 2.2);
+        p.setBrush(color);
+        p.drawRoundedRect(QRectF(12, 11.5, 6.5, 5.5), 1, 1);
+        break;
+    case Icon::voice:
+        p.drawRoundedRect(QRectF(9, 3.5, 6, 11), 3, 3);
+        p.drawArc(QRectF(5.5, 6.5, 13, 11.5), 200 * 16, 140 * 16);
+        p.drawLine(QPointF(12, 18), QPointF(12, 20.5));
+        break;
+    case Icon::speaker: {
+        QPainterPath path;
+        path.moveTo(4.5, 9.5);
+        path.lineTo(8, 9.5);
+        path.lineTo(12.5, 5.5);
+        path.lineTo(12.5, 18.5);
+        path.lineTo(8, 14.5);
+        path.lineTo(4.5, 14.5);
+        path.closeSubpath();
+        p.setBrush(color);
+        p.drawPath(path);
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(10, 8, 7, 8), -60 * 16, 120 * 16);
+        p.drawArc(QRectF(9, 4.5, 11.5, 15), -60 * 16, 120 * 16);
+        break;
+    }
+    case Icon::search:
+        p.drawEllipse(QPointF(10.5, 10.5), 6, 6);
+        p.drawLine(QPointF(15, 15), QPointF(20, 20));
+        break;
+    case Icon::close:
+        p.drawLine(QPointF(7, 7), QPointF(17, 17));
+        p.drawLine(QPointF(17, 7), QPointF(7, 17));
+        break;
+    case Icon::book:
+        p.drawLine(QPointF(12, 6.5), QPointF(12, 19));
+        p.drawRoundedRect(QRectF(3.5, 5, 8.5, 13.5), 1.2, 1.2);
+        p.drawRoundedRect(QRectF(12, 5, 8.5, 13.5), 1.2, 1.2);
+        break;
+    case Icon::sparkle: {
+        QPainterPath path;
+        path.moveTo(12, 3);
+        path.quadTo(13, 11, 21, 12);
+        path.quadTo(13, 13, 12, 21);
+        path.quadTo(11, 13, 3, 12);
+        path.quadTo(11, 11, 12, 3);
+        p.setBrush(color);
+        p.setPen(Qt::NoPen);
+        p.drawPath(path);
+        break;
+    }
+    case Icon::notes:
+        p.drawRoundedRect(QRectF(5, 3.5, 14, 17), 2, 2);
+        p.drawLine(QPointF(8.5, 9), QPointF(15.5, 9));
+        p.drawLine(QPointF(8.5, 12.5), QPointF(15.5, 12.5));
+        p.drawLine(QPointF(8.5, 16), QPointF(13, 16));
+        break;
+    case Icon::chevronDown:
+        p.drawPolyline(QPolygonF({QPointF(7, 10), QPointF(12, 15), QPointF(17, 10)}));
+        break;
+    case Icon::chevronUp:
+        p.drawPolyline(QPolygonF({QPointF(7, 14), QPointF(12, 9), QPointF(17, 14)}));
+        break;
+    }
+    p.restore();
+}
+
+QIcon makeIcon(Icon icon, const QColor& color, int size) {
+    QPixmap pm(size * 2, size * 2);
+    pm.setDevicePixelRatio(2);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    paintIcon(p, icon, QRectF(0, 0, size, size), color);
+    p.end();
+    return QIcon(pm);
+}
+
+} // namespace velmo

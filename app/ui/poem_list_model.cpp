@@ -1,0 +1,124 @@
+#include "app/ui/poem_list_model.h"
+
+#include "app/core/services/i18n_extra.h"
+#include "app/core/state/home_shell_state.h"
+#include "app/ui/icons.h"
+#include "app/ui/reader_theme.h"
+
+#include <QPainter>
+
+namespace velmo {
+
+PoemListModel::PoemListModel(const HomeShellState* state, QObject* parent)
+    : QAbstractListModel(parent), m_state(state) {}
+
+int PoemListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_poems.size()); }
+
+QVariant PoemListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_poems.size())
+        return {};
+    const Poem& poem = m_poems.at(index.row());
+    const LocaleItem& loc = m_state->_activeLocale;
+    switch (role) {
+    case Qt::DisplayRole:
+    case TitleRole:
+        return poem.titleFor(loc);
+    case MetaRole:
+        return I18nExtra::era(loc.code, poem.dynastySc) + QStringLiteral(" · ") + poem.authorFor(loc) +
+               QStringLiteral(" · ") + I18nExtra::form(loc.code, poem.form);
+    case SnippetRole:
+        return m_hasQuery ? m_state->_matchedSnippet(poem, loc).value_or(QString()) : QString();
+    case BookmarkedRole:
+        return m_state->_bookmarks.contains(poem.id);
+    case CurrentRole:
+        return poem.id == m_currentId;
+    case IdRole:
+        return poem.id;
+    default:
+        return {};
+    }
+}
+
+bool PoemListModel::refresh() {
+    const QList<Poem> list = m_state->_filteredPoems();
+    const auto current = m_state->currentPoem();
+    m_currentId = current ? current->id : QString();
+    // The filter signature names the list; the locale changes every row's texts.
+    const QString key = m_state->_filteredCacheKey + QLatin1Char('|') + m_state->_activeLocale.code;
+    m_hasQuery = !m_state->_searchQuery.trimmed().isEmpty();
+    if (key == m_listKey && list.size() == m_poems.size()) {
+        if (!m_poems.isEmpty())
+            Q_EMIT dataChanged(index(0), index(int(m_poems.size()) - 1),
+                               {CurrentRole, BookmarkedRole});
+        return false;
+    }
+    beginResetModel();
+    m_poems = list;
+    m_listKey = key;
+    m_localeCode = m_state->_activeLocale.code;
+    endResetModel();
+    return true;
+}
+
+PoemListDelegate::PoemListDelegate(const ReaderTheme* theme, const PoemListModel* model, QObject* parent)
+    : QStyledItemDelegate(parent), m_theme(theme), m_model(model) {}
+
+QSize PoemListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    // A third line for the matching verse only while a query is active.
+    const double h = (m_model->hasQuery() ? 80 : 62) * m_theme->scale;
+    return QSize(option.rect.width(), int(h));
+}
+
+void PoemListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const ReaderTheme& t = *m_theme;
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const QRectF row = QRectF(option.rect).adjusted(8, 2, -8, -2);
+    const bool current = index.data(PoemListModel::CurrentRole).toBool();
+    const bool hover = option.state & QStyle::State_MouseOver;
+    if (current) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(ReaderTheme::withAlpha(t.pal.accent, 0.12));
+        p->drawRoundedRect(row, 10, 10);
+    } else if (hover) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(t.hoverFill());
+        p->drawRoundedRect(row, 10, 10);
+    }
+    const bool rtl = option.direction == Qt::RightToLeft;
+    const bool bookmarked = index.data(PoemListModel::BookmarkedRole).toBool();
+    QRectF text = row.adjusted(14, 9, -14, -9);
+    if (bookmarked) {
+        const QRectF mark(rtl ? text.left() : text.right() - 16, text.top() + 1, 16, 16);
+        paintIcon(*p, Icon::bookmarkFilled, mark, ReaderTheme::withAlpha(t.pal.accent, 0.85));
+        if (rtl)
+            text.setLeft(text.left() + 22);
+        else
+            text.setRight(text.right() - 22);
+    }
+    const Qt::Alignment align = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    const double s = t.scale;
+    const QFont titleFont = t.ui(15, current ? QFont::Bold : QFont::Medium);
+    p->setFont(titleFont);
+    p->setPen(current ? t.pal.accent : t.pal.ink);
+    QRectF line(text.left(), text.top(), text.width(), 22 * s);
+    p->drawText(line, align, QFontMetricsF(titleFont).elidedText(index.data(PoemListModel::TitleRole).toString(),
+                                                                  Qt::ElideRight, line.width()));
+    const QFont metaFont = t.ui(12.5);
+    p->setFont(metaFont);
+    p->setPen(t.pal.inkMuted);
+    line.translate(0, 21 * s);
+    line.setHeight(19 * s);
+    p->drawText(line, align, QFontMetricsF(metaFont).elidedText(index.data(PoemListModel::MetaRole).toString(),
+                                                                 Qt::ElideRight, line.width()));
+    const QString snippet = index.data(PoemListModel::SnippetRole).toString();
+    if (!snippet.isEmpty()) {
+        line.translate(0, 19 * s);
+        p->setPen(t.pal.accent);
+        p->drawText(line, align,
+                    QFontMetricsF(metaFont).elidedText(QStringLiteral("• ") + snippet, Qt::ElideRight, line.width()));
+    }
+    p->restore();
+}
+
+} // namespace velmo

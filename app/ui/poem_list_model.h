@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/core/models/poem.h"
+
+#include <QAbstractListModel>
+#include <QStyledItemDelegate>
+
+namespace velmo {
+
+class HomeShellState;
+struct ReaderTheme;
+
+// The library list over the filtered poems. Rows are built only when the view
+// asks for them, so a corpus of thousands costs nothing until scrolled to.
+class PoemListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role {
+        TitleRole = Qt::UserRole + 1,
+        MetaRole,
+        SnippetRole,   // the first matching line, or an empty text
+        BookmarkedRole,
+        CurrentRole,
+        IdRole,
+    };
+    explicit PoemListModel(const HomeShellState* state, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    // Takes the state's filtered list; resets only when that list changed.
+    // Returns true on a reset.
+    bool refresh();
+    const QList<Poem>& poems() const { return m_poems; }
+    bool hasQuery() const { return m_hasQuery; }
+
+private:
+    const HomeShellState* m_state;
+    QList<Poem> m_poems;
+    QString m_listKey;
+    QString m_currentId;
+    QString m_localeCode;
+    bool m_hasQuery = false;
+};
+
+// Paints one library row: title, era · poet · form, the matching line, a
+// bookmark mark, and a tint for the current poem. Every row has the same
+// height, so the list never measures rows it does not show.
+class PoemListDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    PoemListDelegate(const ReaderTheme* theme, const PoemListModel* model, QObject* parent = nullptr);
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    const ReaderTheme* m_theme;
+    const PoemListModel* m_model;
+};
+
+} // namespace velmo

@@ -1,0 +1,299 @@
+#include "app/ui/sidebar_view.h"
+
+#include "app/core/services/i18n_extra.h"
+#include "app/core/services/service_settings.h"
+#include "app/core/state/home_shell_state.h"
+#include "app/core/state/search_index.h"
+#include "app/ui/controls.h"
+#include "app/ui/flow_layout.h"
+#include "app/ui/logo_mark.h"
+#include "app/ui/poem_list_model.h"
+#include "app/ui/reader_theme.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace velmo {
+
+namespace {
+constexpr int kSidebarWidth = 284;
+const QStringList kEras = {QStringLiteral("全部"), QStringLiteral("夏商周"), QStringLiteral("秦汉"),
+                           QStringLiteral("魏晋南北朝"), QStringLiteral("唐五代"), QStringLiteral("宋金"),
+                           QStringLiteral("元"), QStringLiteral("明"), QStringLiteral("清"),
+                           QStringLiteral("近现代")};
+const QStringList kScopes = {QStringLiteral("all"), QStringLiteral("title"), QStringLiteral("author")};
+} // namespace
+
+SidebarView::SidebarView(HomeShellState* state, const ReaderTheme* theme, QWidget* parent)
+    : QWidget(parent), m_state(state), m_theme(theme) {
+    setObjectName(QStringLiteral("sidebar"));
+    setFixedWidth(kSidebarWidth);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(14, 18, 14, 10);
+    col->setSpacing(12);
+
+    // Header: logo, app name, count.
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(4, 0, 4, 0);
+    header->setSpacing(12);
+    m_logo = new LogoMark(theme, 44, this);
+    m_logo->setObjectName(QStringLiteral("sidebarLogo"));
+    auto* names = new QVBoxLayout;
+    names->setSpacing(1);
+    m_appName = new QLabel(this);
+    m_appName->setObjectName(QStringLiteral("sidebarAppName"));
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("sidebarCount"));
+    names->addStretch(1);
+    names->addWidget(m_appName);
+    names->addWidget(m_count);
+    names->addStretch(1);
+    header->addWidget(m_logo);
+    header->addLayout(names, 1);
+    col->addLayout(header);
+
+    // Search box.
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("searchBox"));
+    m_search->setClearButtonEnabled(false);
+    m_search->addAction(makeIcon(Icon::search, theme->pal.inkMuted), QLineEdit::LeadingPosition);
+    m_clear = m_search->addAction(makeIcon(Icon::close, theme->pal.inkMuted), QLineEdit::TrailingPosition);
+    m_clear->setObjectName(QStringLiteral("searchClear"));
+    m_clear->setVisible(false);
+    connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) { m_state->_onSearchChanged(text); });
+    connect(m_clear, &QAction::triggered, this, [this] {
+        m_search->clear();
+        m_state->_onSearchChanged(QString());
+    });
+    col->addWidget(m_search);
+
+    // Scope chips, only while a query is committed.
+    m_scopeRow = new QWidget(this);
+    auto* scopeFlow = new FlowLayout(m_scopeRow, 6, 6);
+    for (const QString& scope : kScopes) {
+        auto* chip = new Chip(theme, QString(), m_scopeRow);
+        chip->setDense(true);
+        chip->setObjectName(QStringLiteral("scopeChip_") + scope);
+        connect(chip, &Chip::clicked, this, [this, scope] { m_state->_setSearchScope(scope); });
+        scopeFlow->addWidget(chip);
+        m_scopeChips << chip;
+    }
+    col->addWidget(m_scopeRow);
+
+    // Era chips.
+    auto* eraBox = new QWidget(this);
+    auto* eraFlow = new FlowLayout(eraBox, 6, 6);
+    for (const QString& era : kEras) {
+        auto* chip = new Chip(theme, QString(), eraBox);
+        chip->setDense(true);
+        chip->setObjectName(QStringLiteral("eraChip_") + era);
+        connect(chip, &Chip::clicked, this, [this, era] { m_state->_setEraFilter(era); });
+        eraFlow->addWidget(chip);
+        m_eraChips << chip;
+    }
+    col->addWidget(eraBox);
+
+    // Active category filters.
+    m_filterRow = new QWidget(this);
+    m_filterFlow = new FlowLayout(m_filterRow, 6, 6);
+    col->addWidget(m_filterRow);
+
+    // The list.
+    m_model = new PoemListModel(state, this);
+    m_delegate = new PoemListDelegate(theme, m_model, this);
+    m_list = new QListView(this);
+    m_list->setObjectName(QStringLiteral("poemList"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+    m_list->setUniformItemSizes(true);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setMouseTracking(true);
+    m_list->viewport()->setAttribute(Qt::WA_Hover);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setAutoFillBackground(false);
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& idx) { m_state->selectLibraryRow(idx.row()); });
+    col->addWidget(m_list, 1);
+
+    // Footer.
+    m_footer = new QLabel(this);
+    m_footer->setObjectName(QStringLiteral("sidebarFooter"));
+    m_footer->setContentsMargins(6, 8, 6, 0);
+    col->addWidget(m_footer);
+}
+
+void SidebarView::focusSearch() {
+    m_search->setFocus(Qt::ShortcutFocusReason);
+    m_search->selectAll();
+}
+
+void SidebarView::paintEvent(QPaintEvent*) {
+    const ReaderTheme& t = *m_theme;
+    QPainter p(this);
+    QColor fill = t.pal.surface;
+    fill.setAlphaF(t.pal.gradient.isEmpty() ? 0.72f : 0.38f);
+    p.fillRect(rect(), fill);
+    // The divider faces the workspace.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    p.fillRect(rtl ? QRect(0, 0, 1, height()) : QRect(width() - 1, 0, 1, height()), t.pal.border);
+    // A hairline over the footer.
+    const int y = m_footer->geometry().top();
+    p.fillRect(QRect(14, y, width() - 28, 1), t.pal.border);
+}
+
+void SidebarView::applyTheme() {
+    const ReaderTheme& t = *m_theme;
+    m_appName->setFont(t.ui(17, QFont::Bold));
+    m_count->setFont(t.ui(12, QFont::Medium));
+    m_footer->setFont(t.ui(11.5));
+    m_search->setFont(t.ui(14));
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, t.pal.ink);
+    m_appName->setPalette(pal);
+    pal.setColor(QPalette::WindowText, t.pal.accent);
+    m_count->setPalette(pal);
+    pal.setColor(QPalette::WindowText, t.pal.inkMuted);
+    m_footer->setPalette(pal);
+    m_search->setStyleSheet(
+        QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 19px;"
+                       " padding: 0 6px; min-height: 36px; selection-background-color: %4; }"
+                       "QLineEdit:focus { border: 1.5px solid %5; }")
+            .arg(ReaderTheme::css(t.pal.surfaceAlt), ReaderTheme::css(t.pal.ink), ReaderTheme::css(t.pal.border),
+                 ReaderTheme::css(ReaderTheme::withAlpha(t.pal.accent, 0.3)),
+                 ReaderTheme::css(ReaderTheme::withAlpha(t.pal.accent, 0.6))));
+    QPalette sp = m_search->palette();
+    sp.setColor(QPalette::PlaceholderText, ReaderTheme::withAlpha(t.pal.inkMuted, 0.8));
+    m_search->setPalette(sp);
+    const QList<QAction*> actions = m_search->actions();
+    if (!actions.isEmpty())
+        actions.first()->setIcon(makeIcon(Icon::search, t.pal.inkMuted));
+    m_clear->setIcon(makeIcon(Icon::close, t.pal.inkMuted));
+    m_list->setStyleSheet(
+        QStringLiteral("QListView { background: transparent; }"
+                       "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
+                       "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 32px; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+            .arg(ReaderTheme::css(ReaderTheme::withAlpha(t.pal.inkMuted, 0.35))));
+    m_localeCode.clear(); // labels are re-set on the next refresh
+    m_filterKey.clear();
+    m_list->viewport()->update();
+    update();
+}
+
+void SidebarView::rebuildFilterChips() {
+    const HomeShellState& s = *m_state;
+    const QString code = s._activeLocale.code;
+    struct Active {
+        CategoryFilter which;
+        QString label;
+    };
+    QList<Active> active;
+    if (s._dynastyFilter)
+        active.append({CategoryFilter::dynasty,
+                       I18nExtra::t(code, QStringLiteral("dynasty")) + QStringLiteral(": ") +
+                           I18nExtra::era(code, *s._dynastyFilter)});
+    if (s._authorFilter)
+        active.append({CategoryFilter::author,
+                       I18nExtra::t(code, QStringLiteral("author")) + QStringLiteral(": ") + *s._authorFilter});
+    if (s._themeFilter)
+        active.append({CategoryFilter::theme, I18nExtra::t(code, QStringLiteral("theme")) + QStringLiteral(": ") +
+                                                  I18nExtra::theme(code, *s._themeFilter)});
+    if (s._emotionFilter)
+        active.append({CategoryFilter::emotion, I18nExtra::t(code, QStringLiteral("emotion")) +
+                                                    QStringLiteral(": ") + I18nExtra::emotion(code, *s._emotionFilter)});
+    QString key;
+    for (const Active& a : active)
+        key += a.label + QLatin1Char('|');
+    if (key == m_filterKey)
+        return;
+    m_filterKey = key;
+    while (QLayoutItem* item = m_filterFlow->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_filterRow->setVisible(!active.isEmpty());
+    static const char* names[] = {"filterChip_dynasty", "filterChip_author", "filterChip_theme", "filterChip_emotion"};
+    for (const Active& a : active) {
+        auto* chip = new Chip(m_theme, a.label, m_filterRow);
+        chip->setDense(true);
+        chip->setSelected(true);
+        chip->setDeletable(true);
+        chip->setObjectName(QLatin1String(names[int(a.which)]));
+        chip->setToolTip(a.label);
+        const CategoryFilter which = a.which;
+        connect(chip, &Chip::deleteClicked, this, [this, which] { m_state->_removeCategoryFilter(which, true); });
+        m_filterFlow->addWidget(chip);
+        chip->show();
+    }
+    if (!active.isEmpty()) {
+        auto* clear = new Chip(m_theme, I18nExtra::t(code, QStringLiteral("clearFilters")), m_filterRow);
+        clear->setDense(true);
+        clear->setKind(Chip::Kind::action);
+        clear->setObjectName(QStringLiteral("clearFiltersChip"));
+        connect(clear, &Chip::clicked, this, [this] { m_state->_clearCategoryFilters(); });
+        m_filterFlow->addWidget(clear);
+        clear->show();
+    }
+}
+
+void SidebarView::refresh() {
+    const HomeShellState& s = *m_state;
+    const LocaleItem& loc = s._activeLocale;
+    const QString code = loc.code;
+    if (code != m_localeCode) {
+        m_localeCode = code;
+        m_search->setPlaceholderText(loc.t(QStringLiteral("searchHint"), QStringLiteral("搜索诗词...")));
+        static const char* scopeKeys[] = {"scopeAll", "scopeTitle", "scopeAuthor"};
+        for (int i = 0; i < m_scopeChips.size(); ++i)
+            m_scopeChips[i]->setText(I18nExtra::t(code, QLatin1String(scopeKeys[i])));
+        for (int i = 0; i < m_eraChips.size(); ++i)
+            m_eraChips[i]->setText(I18nExtra::era(code, kEras[i]));
+        m_filterKey.clear();
+    }
+    m_appName->setText(QFontMetrics(m_appName->font()).elidedText(loc.appName, Qt::ElideRight, 190));
+    m_count->setText(QString::number(s._poems.size()) + QLatin1Char(' ') +
+                     I18nExtra::t(code, QStringLiteral("poemsCount")) + QStringLiteral(" · ") +
+                     loc.t(QStringLiteral("noLoginBadge"), QStringLiteral("免注册")));
+    if (m_search->text() != s._searchText && !m_search->hasFocus())
+        m_search->setText(s._searchText);
+    m_clear->setVisible(!s._searchQuery.isEmpty());
+    const bool hasQuery = !s._searchQuery.trimmed().isEmpty();
+    m_scopeRow->setVisible(hasQuery);
+    for (int i = 0; i < m_scopeChips.size(); ++i)
+        m_scopeChips[i]->setSelected(kScopes[i] == s._searchScope);
+    for (int i = 0; i < m_eraChips.size(); ++i)
+        m_eraChips[i]->setSelected(kEras[i] == s._eraFilter);
+    rebuildFilterChips();
+
+    const bool reset = m_model->refresh();
+    if (reset)
+        m_list->scrollToTop();
+    const qsizetype count = m_model->poems().size();
+    m_footer->setText(ServiceSettings::displayHost() + QStringLiteral(" · ") + QString::number(count) +
+                      QLatin1Char('/') + QString::number(s._poems.size()));
+    const int current = count ? std::clamp<int>(s._selectedIndex, 0, int(count) - 1) : -1;
+    if (current != m_lastCurrentRow || reset) {
+        m_lastCurrentRow = current;
+        scrollToCurrent();
+    }
+}
+
+void SidebarView::scrollToCurrent() {
+    if (m_lastCurrentRow < 0)
+        return;
+    // Keeps the current row in sight when it moves by keyboard or filters,
+    // without jumping when it is already shown.
+    m_list->scrollTo(m_model->index(m_lastCurrentRow), QAbstractItemView::EnsureVisible);
+}
+
+} // namespace velmo

@@ -1,0 +1,246 @@
+#include "app/ui/translation_panel.h"
+
+#include "app/core/services/i18n_extra.h"
+#include "app/core/state/home_shell_state.h"
+#include "app/ui/audio_controls.h"
+#include "app/ui/controls.h"
+#include "app/ui/flow_layout.h"
+#include "app/ui/inspector_card.h"
+#include "app/ui/karaoke_text.h"
+#include "app/ui/reader_theme.h"
+
+#include <QEasingCurve>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace velmo {
+
+namespace {
+
+// Heading of the appreciation. The notes service owns these titles; until it
+// is part of the app this is its zh / other split for the two texts we know.
+QString appreciationTitle(const QString& code) {
+    if (code == QLatin1String("zh-CN"))
+        return QStringLiteral("深度赏析");
+    if (code.startsWith(QLatin1String("zh")))
+        return QStringLiteral("深度賞析");
+    return QStringLiteral("Literary Appreciation");
+}
+
+QWidget* headingRow(QWidget* parent, QLabel** icon, QLabel** title) {
+    auto* w = new QWidget(parent);
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    *icon = new QLabel(w);
+    *title = new QLabel(w);
+    row->addWidget(*icon);
+    row->addWidget(*title);
+    return w;
+}
+
+void setColor(QWidget* w, const QColor& c) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, c);
+    w->setPalette(pal);
+}
+
+} // namespace
+
+// The panel body: a tinted block with an accent bar on its leading edge.
+class TranslationColumn::Panel : public QWidget {
+public:
+    Panel(const ReaderTheme* theme, QWidget* parent) : QWidget(parent), m_theme(theme) {
+        setObjectName(QStringLiteral("translationPanel"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ReaderTheme& t = *m_theme;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ReaderTheme::withAlpha(t.pal.surfaceAlt, 0.72));
+        p.drawRoundedRect(r, 14, 14);
+        p.setBrush(t.pal.accent);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        p.setClipRect(rtl ? QRectF(r.right() - 4, r.top(), 4.5, r.height()) : QRectF(r.left(), r.top(), 4, r.height()));
+        p.drawRoundedRect(r, 14, 14);
+    }
+
+private:
+    const ReaderTheme* m_theme;
+};
+
+TranslationColumn::TranslationColumn(HomeShellState* state, const ReaderTheme* theme, QWidget* parent)
+    : QScrollArea(parent), m_state(state), m_theme(theme) {
+    setObjectName(QStringLiteral("translationColumn"));
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("translationColumnContent"));
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 6, 8);
+    col->setSpacing(16);
+    m_inspector = new InspectorCard(state, theme, content);
+    col->addWidget(m_inspector);
+
+    m_panel = new Panel(theme, content);
+    auto* pc = new QVBoxLayout(m_panel);
+    pc->setContentsMargins(26, 18, 22, 22);
+    pc->setSpacing(12);
+    auto* head = new QWidget(m_panel);
+    auto* headFlow = new FlowLayout(head, 6, 6);
+    headFlow->setSplit(1);
+    headFlow->addWidget(headingRow(head, &m_transIcon, &m_transTitle));
+    auto* tools = new QWidget(head);
+    auto* toolRow = new QHBoxLayout(tools);
+    toolRow->setContentsMargins(0, 0, 0, 0);
+    toolRow->setSpacing(2);
+    m_smaller = new PillButton(theme, PillButton::Look::text, tools);
+    m_smaller->setObjectName(QStringLiteral("fontSmaller"));
+    m_smaller->setText(QStringLiteral("A-"));
+    m_smaller->setToolTip(QStringLiteral("A-"));
+    m_larger = new PillButton(theme, PillButton::Look::text, tools);
+    m_larger->setObjectName(QStringLiteral("fontLarger"));
+    m_larger->setText(QStringLiteral("A+"));
+    m_larger->setToolTip(QStringLiteral("A+"));
+    m_transAudio = new SectionAudioControls(theme, &state->_tts, QStringLiteral("translation"), tools);
+    toolRow->addWidget(m_smaller);
+    toolRow->addWidget(m_larger);
+    toolRow->addWidget(m_transAudio);
+    headFlow->addWidget(tools);
+    pc->addWidget(head);
+    m_translation = new KaraokeLabel(QStringLiteral("translation"), m_panel);
+    pc->addWidget(m_translation);
+
+    m_appreciationBlock = new QWidget(m_panel);
+    auto* ac = new QVBoxLayout(m_appreciationBlock);
+    ac->setContentsMargins(0, 6, 0, 0);
+    ac->setSpacing(12);
+    auto* divider = new QFrame(m_appreciationBlock);
+    divider->setObjectName(QStringLiteral("appreciationDivider"));
+    divider->setFixedHeight(1);
+    ac->addWidget(divider);
+    auto* ahead = new QWidget(m_appreciationBlock);
+    auto* aheadFlow = new FlowLayout(ahead, 6, 6);
+    aheadFlow->setSplit(1);
+    aheadFlow->addWidget(headingRow(ahead, &m_apprIcon, &m_apprTitle));
+    m_apprAudio = new SectionAudioControls(theme, &state->_tts, QStringLiteral("appreciation"), ahead);
+    aheadFlow->addWidget(m_apprAudio);
+    ac->addWidget(ahead);
+    m_appreciation = new KaraokeLabel(QStringLiteral("appreciation"), m_appreciationBlock);
+    ac->addWidget(m_appreciation);
+    pc->addWidget(m_appreciationBlock);
+    col->addWidget(m_panel);
+    col->addStretch(1);
+    setWidget(content);
+    content->setAutoFillBackground(false);
+
+    connect(m_smaller, &PillButton::clicked, this, [this] { m_state->stepPoemFontSize(-1); });
+    connect(m_larger, &PillButton::clicked, this, [this] { m_state->stepPoemFontSize(1); });
+}
+
+void TranslationColumn::applyTheme() {
+    const ReaderTheme& t = *m_theme;
+    widget()->setStyleSheet(QStringLiteral("#translationColumnContent { background: transparent; }"
+                                           "#appreciationDivider { background: %1; }")
+                                .arg(ReaderTheme::css(t.pal.border)));
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"
+                                 "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
+                                 "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 32px; }"
+                                 "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+                                 "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+                      .arg(ReaderTheme::css(ReaderTheme::withAlpha(t.pal.inkMuted, 0.35))));
+    m_transIcon->setPixmap(makeIcon(Icon::book, t.pal.accent, 18).pixmap(18, 18));
+    m_apprIcon->setPixmap(makeIcon(Icon::sparkle, t.appreciation(), 18).pixmap(18, 18));
+    m_transTitle->setFont(t.ui(15, QFont::Bold));
+    m_apprTitle->setFont(t.ui(15, QFont::Bold));
+    setColor(m_transTitle, t.pal.accent);
+    setColor(m_apprTitle, t.appreciation());
+    setColor(m_translation, t.pal.ink);
+    setColor(m_appreciation, t.pal.ink);
+    m_smaller->setTint(t.pal.accent);
+    m_larger->setTint(t.pal.accent);
+    m_transAudio->setColor(t.pal.accent);
+    m_apprAudio->setColor(t.appreciation());
+    m_inspector->applyTheme();
+    m_fontSize = 0; // fonts are set again on the next refresh
+    m_panel->update();
+}
+
+void TranslationColumn::refresh() {
+    const HomeShellState& s = *m_state;
+    const auto poem = s.currentPoem();
+    if (!poem)
+        return;
+    const LocaleItem& loc = s._activeLocale;
+    const QString code = loc.code;
+    const ReaderTheme& t = *m_theme;
+    m_inspector->refresh();
+    m_transTitle->setText(loc.t(QStringLiteral("translationTitle"), QStringLiteral("白话译文")));
+    m_apprTitle->setText(appreciationTitle(code));
+    // Notes, when the notes service provides them, take precedence over these corpus texts.
+    const QString translation = poem->translationFor(loc).trimmed();
+    const QString appreciation = poem->appreciationFor(loc).trimmed();
+    if (m_fontSize != s._poemFontSize) {
+        m_fontSize = s._poemFontSize;
+        QFont tf = t.ui(s._poemFontSize);
+        tf.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
+        m_translation->setFont(tf);
+        QFont af = t.ui(std::clamp(s._poemFontSize - 0.5, 14.5, 23.0));
+        af.setLetterSpacing(QFont::AbsoluteSpacing, 0.25);
+        m_appreciation->setFont(af);
+    }
+    const auto highlight = s._tts.highlight();
+    m_translation->setSource(translation, t.pal.accent, t.pal.ink, 190);
+    m_translation->setHighlight(highlight);
+    m_appreciationBlock->setVisible(!appreciation.isEmpty());
+    m_appreciation->setSource(appreciation, t.appreciation(), t.pal.ink, 190);
+    m_appreciation->setHighlight(highlight);
+    auto tr = [&code](const char* key) { return I18nExtra::t(code, QLatin1String(key)); };
+    m_transAudio->setSource(translation, code, tr("play"), tr("pause"), tr("resume"), tr("stop"));
+    m_apprAudio->setSource(appreciation, code, tr("play"), tr("pause"), tr("resume"), tr("stop"));
+}
+
+void TranslationColumn::refreshAudio() {
+    m_transAudio->refresh();
+    m_apprAudio->refresh();
+}
+
+void TranslationColumn::onHighlight(const std::optional<KaraokeHighlight>& highlight) {
+    m_translation->setHighlight(highlight);
+    m_appreciation->setHighlight(highlight);
+    if (!highlight)
+        return;
+    KaraokeLabel* block = highlight->scope == m_translation->section()    ? m_translation
+                          : highlight->scope == m_appreciation->section() ? m_appreciation
+                                                                          : nullptr;
+    if (!block || block->source().isEmpty())
+        return;
+    const int cs = std::clamp(highlight->chunkStart, 0, int(block->source().size()));
+    if (m_state->claimAutoScroll(cs))
+        QTimer::singleShot(0, this, [this, block] { scrollToBlock(block); });
+}
+
+void TranslationColumn::scrollToBlock(QWidget* block) {
+    // The block's top at a quarter of the viewport, eased over 360 ms.
+    QScrollBar* bar = verticalScrollBar();
+    const int y = block->mapTo(widget(), QPoint(0, 0)).y();
+    const int target = std::clamp(y - viewport()->height() / 4, bar->minimum(), bar->maximum());
+    auto* anim = new QPropertyAnimation(bar, "value", this);
+    anim->setDuration(360);
+    anim->setEasingCurve(QEasingCurve::OutCubic);
+    anim->setEndValue(target);
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+} // namespace velmo

@@ -1,0 +1,171 @@
+// The library list for a new query: _filteredPoems against the floor of a
+// plain substring scan over the same keys, on the bundled corpus and on a
+// synthetic corpus of 330,000 poems.
+
+#include "app/core/state/home_shell_state.h"
+#include "engine/asset_bundle.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <random>
+
+using namespace velmo;
+
+namespace {
+
+QList<Poem> bundledCorpus() {
+    const engine::AssetData data =
+        engine::AssetBundle::loadSync(QStringLiteral("assets/data/poems_corpus.json"));
+    if (!data.bytes)
+        return {};
+    CorpusParseResult parsed = parseCorpus(*data.bytes);
+    return parsed.poems.value_or(QList<Poem>{});
+}
+
+// Common characters whose Traditional form differs, so that Taiwan and Hong
+// Kong keys differ from the Simplified ones about as often as in real poems.
+QString traditional(const QString& simplified) {
+    static const QHash<QChar, QChar> forms = [] {
+        const QString pairs =
+            QStringLiteral("书書门門风風云雲东東长長马馬鸟鳥见見来來时時头頭乡鄉处處闻聞觉覺"
+                           "晓曉声聲归歸为為与與万萬发發后後还還无無边邊树樹叶葉阳陽远遠过過"
+                           "开開间間关關楼樓红紅绿綠");
+        QHash<QChar, QChar> h;
+        for (qsizetype i = 0; i + 1 < pairs.size(); i += 2)
+            h.insert(pairs.at(i), pairs.at(i + 1));
+        return h;
+    }();
+    QString out = simplified;
+    for (QChar& c : out)
+        c = forms.value(c, c);
+    return out;
+}
+
+// Poems shaped like the real ones (titles of 2–6 characters, 4–8 lines of 5
+// or 7 characters with their commas and stops), drawn from the characters of
+// the bundled corpus so that common queries hit about as often.
+QList<Poem> syntheticCorpus(qsizetype count, const QList<Poem>& seed) {
+    QString pool;
+    for (const Poem& p : seed)
+        for (const QString& line : p.linesSc)
+            for (QChar c : line)
+                if (c.script() == QChar::Script_Han)
+                    pool.append(c);
+    if (pool.isEmpty())
+        pool = QStringLiteral("春眠不觉晓处处闻啼鸟夜来风雨声花落知多少床前明月光疑是地上霜举头望低思故乡");
+    std::mt19937 rng(20240611);
+    auto pick = [&](int n) {
+        QString s;
+        for (int i = 0; i < n; ++i)
+            s.append(pool.at(qsizetype(rng() % pool.size())));
+        return s;
+    };
+    QList<Poem> poems;
+    poems.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        Poem p;
+        p.id = p.slug = QStringLiteral("p%1").arg(i);
+        p.titleSc = pick(2 + int(rng() % 5));
+        p.titleTw = p.titleHk = traditional(p.titleSc);
+        p.authorSc = pick(2 + int(rng() % 2));
+        p.authorTc = traditional(p.authorSc);
+        p.dynastySc = p.dynastyTc = QStringLiteral("唐五代");
+        const int width = rng() % 2 ? 7 : 5;
+        const int lines = 4 + int(rng() % 5);
+        for (int l = 0; l < lines; ++l)
+            p.linesSc.append(pick(width) + QStringLiteral("，") + pick(width) + QStringLiteral("。"));
+        for (const QString& line : p.linesSc)
+            p.linesTw.append(traditional(line));
+        p.linesHk = p.linesTw;
+        poems.append(std::move(p));
+    }
+    return poems;
+}
+
+struct Fixture {
+    QList<Poem> poems;
+    std::unique_ptr<HomeShellState> state;
+};
+
+Fixture& fixture(bool synthetic) {
+    static Fixture bundled, large;
+    Fixture& f = synthetic ? large : bundled;
+    if (!f.state) {
+        f.poems = synthetic ? syntheticCorpus(330000, bundledCorpus()) : bundledCorpus();
+        f.state = std::make_unique<HomeShellState>();
+        f.state->_poems = f.poems;
+        f.state->_searchIndex = HomeShellState::_buildSearchIndex(f.poems);
+    }
+    return f;
+}
+
+const QStringList& queries() {
+    // A common character, a two-character phrase, a rare name, a miss.
+    static const QStringList q = {QStringLiteral("月"), QStringLiteral("明月"), QStringLiteral("李白"),
+                                  QStringLiteral("不存在的词")};
+    return q;
+}
+
+void BM_FilteredPoems(benchmark::State& bs) {
+    Fixture& f = fixture(bs.range(0) != 0);
+    const QString query = queries().at(bs.range(1));
+    HomeShellState& s = *f.state;
+    qsizetype hits = 0;
+    for (auto _ : bs) {
+        s._searchQuery = query;
+        s._filteredCache.reset(); // a new query: what a committed keystroke costs
+        hits = s._filteredPoems().size();
+        benchmark::DoNotOptimize(hits);
+    }
+    bs.counters["hits"] = double(hits);
+    bs.counters["poems"] = double(f.poems.size());
+}
+
+// The floor: the same keys, one substring test each, no filters, scores or order.
+void BM_PlainScan(benchmark::State& bs) {
+    Fixture& f = fixture(bs.range(0) != 0);
+    const QString q = queries().at(bs.range(1)).toLower();
+    std::vector<const Poem*> found;
+    found.reserve(size_t(f.poems.size()));
+    for (auto _ : bs) {
+        found.clear();
+        for (const detail::PoemSearchEntry& e : f.state->_searchIndex)
+            if (e.titleScKey.contains(q) || e.titleTwKey.contains(q) || e.titleHkKey.contains(q) ||
+                e.authorScKey.contains(q) || e.authorTcKey.contains(q) || e.linesScKey.contains(q) ||
+                e.linesTwKey.contains(q))
+                found.push_back(&e.poem);
+        benchmark::DoNotOptimize(found.data());
+    }
+    bs.counters["hits"] = double(found.size());
+}
+
+// Every render asks again: an unchanged signature answers from the cache.
+void BM_FilteredPoemsCached(benchmark::State& bs) {
+    HomeShellState& s = *fixture(bs.range(0) != 0).state;
+    s._searchQuery = queries().first();
+    s._filteredPoems();
+    for (auto _ : bs)
+        benchmark::DoNotOptimize(s._filteredPoems().size());
+}
+
+void corpusAndQuery(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"synthetic", "query"});
+    for (int synthetic : {0, 1})
+        for (int q = 0; q < int(queries().size()); ++q)
+            b->Args({synthetic, q});
+    b->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_FilteredPoems)->Apply(corpusAndQuery);
+BENCHMARK(BM_PlainScan)->Apply(corpusAndQuery);
+BENCHMARK(BM_FilteredPoemsCached)->ArgName("synthetic")->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,15 @@
+#include "host/app_delegate.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+
+namespace velmo::host {
+
+void AppDelegate::attach(QGuiApplication& app) {
+    app.setQuitOnLastWindowClosed(applicationShouldTerminateAfterLastWindowClosed());
+    // Lets the desktop match the window to velmo.desktop (icon, name, launcher).
+    QGuiApplication::setDesktopFileName(QStringLiteral("velmo"));
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("velmo")));
+}
+
+} // namespace velmo::host

@@ -1,0 +1,321 @@
+#include "engine/method_channel.h"
+#include "host/group_store.h"
+#include "host/main_menu.h"
+#include "host/main_window.h"
+#include "host/window_geometry.h"
+#include "tests/support/fakes.h"
+#include "tests/support/temp_env.h"
+
+#include <QAction>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTest>
+
+using namespace velmo;
+using namespace velmo::host;
+using engine::MethodResult;
+
+namespace {
+
+// Calls into the host the way App does: from App's end of the bus.
+MethodResult call(const QString& channel, const QString& method, const QVariant& args = {}) {
+    return QCoro::waitFor(engine::MethodChannel(channel).invoke(method, args));
+}
+
+MethodResult miniMode(const QVariant& args) {
+    return call("velmo/window", "setMiniMode", args);
+}
+
+QAction* settingsAction(MainWindow& w) {
+    return w.findChild<QAction*>("settingsAction");
+}
+
+QRect available(const QWidget& w) {
+    return w.screen()->availableGeometry();
+}
+
+} // namespace
+
+class TstMainWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void titleAndSettingsByLanguage_data();
+    void titleAndSettingsByLanguage();
+    void settingsItemAsksAppToOpenSettings();
+    void menuWithoutTheShortcutIsLeftAlone_data();
+    void menuWithoutTheShortcutIsLeftAlone();
+    void enterMiniMode_data();
+    void enterMiniMode();
+    void twoEntersThenLeaveRestoreTheFirstFrame();
+    void leaveWithoutEnterOnlyResetsLevelAndMinimum();
+    void alwaysOnTop_data();
+    void alwaysOnTop();
+    void notImplemented_data();
+    void notImplemented();
+    void titleArrivesAfterTheAnswer();
+    void initialDeepLinkIsNeverGiven();
+    void widgetPayloadGoesToTheGroupStore_data();
+    void widgetPayloadGoesToTheGroupStore();
+    void windowGoneAnswersFalse();
+
+private:
+    std::optional<test::TempEnv> m_env;
+    std::optional<test::FakePlugins> m_plugins;
+};
+
+void TstMainWindow::init() {
+    m_env.emplace();
+    m_plugins.emplace();
+}
+
+void TstMainWindow::cleanup() {
+    m_plugins.reset();
+    m_env.reset();
+}
+
+void TstMainWindow::titleAndSettingsByLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("zh-Hant-TW") << "zh-Hant-TW"
+                                << "設定…"
+                                << "青吟閣";
+    QTest::newRow("zh-Hans-CN") << "zh-Hans-CN"
+                                << "设置…"
+                                << "青吟阁";
+    QTest::newRow("pt-BR") << "pt-BR"
+                           << "Settings…"
+                           << "Velmo · Poesia";
+    QTest::newRow("en-GB") << "en-GB"
+                           << "Settings…"
+                           << "Velmo";
+}
+
+void TstMainWindow::titleAndSettingsByLanguage() {
+    QFETCH(QString, language);
+    m_plugins->platform->locales = {language};
+    MainWindow w;
+    QTEST(w.windowTitle(), "name");
+    QTEST(w.menuBar()->actions().first()->text(), "name");
+    QAction* settings = settingsAction(w);
+    QVERIFY(settings);
+    QTRY_VERIFY(settings->isEnabled()); // wired once start-up work has run
+    QTEST(settings->text(), "settings");
+    QCOMPARE(settings->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+}
+
+void TstMainWindow::settingsItemAsksAppToOpenSettings() {
+    MainWindow w;
+    QTRY_VERIFY(settingsAction(w)->isEnabled());
+    const engine::MethodChannel appSide("inc.norvex.velmo/window");
+    QStringList received;
+    appSide.setMethodCallHandler([&](const engine::MethodCall& c, engine::MethodReply reply) {
+        received << c.method + (c.arguments.isValid() ? QStringLiteral(" with argument") : QString());
+        reply(MethodResult::noValue());
+    });
+    settingsAction(w)->trigger();
+    QTRY_COMPARE(received, QStringList{"openSettings"});
+    appSide.setMethodCallHandler({});
+}
+
+void TstMainWindow::menuWithoutTheShortcutIsLeftAlone_data() {
+    QTest::addColumn<int>("shape");
+    QTest::newRow("no shortcut item") << 0;
+    QTest::newRow("shortcut only in the second menu") << 1;
+    QTest::newRow("first item has no submenu") << 2;
+    QTest::newRow("empty menu bar") << 3;
+}
+
+void TstMainWindow::menuWithoutTheShortcutIsLeftAlone() {
+    QFETCH(int, shape);
+    QMenuBar bar;
+    QAction* about = nullptr;
+    if (shape == 0 || shape == 1) {
+        QMenu* app = bar.addMenu("Velmo");
+        about = app->addAction("About");
+        about->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Period));
+        about->setEnabled(false);
+        if (shape == 1)
+            bar.addMenu("Edit")->addAction("Preferences")->setShortcut(kSettingsShortcut);
+    } else if (shape == 2) {
+        about = bar.addAction("About");
+        about->setShortcut(kSettingsShortcut);
+        about->setEnabled(false);
+    }
+    QCOMPARE(prepareSettingsItem(&bar, "設定…"), nullptr);
+    if (about) {
+        QCOMPARE(about->text(), "About");
+        QVERIFY(!about->isEnabled());
+    }
+}
+
+void TstMainWindow::enterMiniMode_data() {
+    QTest::addColumn<QVariantMap>("args");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("floating");
+    QTest::newRow("only mini") << QVariantMap{{"mini", true}} << QSize(360, 230) << true;
+    QTest::newRow("normal level, own size")
+        << QVariantMap{{"mini", true}, {"alwaysOnTop", false}, {"width", 400}, {"height", 300}}
+        << QSize(400, 300) << false;
+    QTest::newRow("level not a bool")
+        << QVariantMap{{"mini", true}, {"alwaysOnTop", "yes"}} << QSize(360, 230) << true;
+}
+
+void TstMainWindow::enterMiniMode() {
+    QFETCH(QVariantMap, args);
+    QFETCH(QSize, size);
+    MainWindow w;
+    w.show();
+    const MethodResult r = miniMode(args);
+    QVERIFY(r.isValue());
+    QCOMPARE(r.value, QVariant(true));
+    QTEST(w.isFloating(), "floating");
+    QCOMPARE(w.minimumSize(), QSize(320, 200));
+    const QRect expected = miniWindowFrame(available(w), size);
+    QCOMPARE(w.frameTarget(), expected);
+    // Top-right corner, 24 in from both edges.
+    QCOMPARE(expected.right() + 1, available(w).right() + 1 - 24);
+    QCOMPARE(expected.top(), available(w).top() + 24);
+    QTRY_COMPARE(w.geometry(), expected);
+}
+
+void TstMainWindow::twoEntersThenLeaveRestoreTheFirstFrame() {
+    MainWindow w;
+    w.show();
+    const QRect full = w.geometry();
+    miniMode(QVariantMap{{"mini", true}});
+    QTRY_COMPARE(w.geometry(), w.frameTarget());
+    miniMode(QVariantMap{{"mini", true}, {"width", 500}, {"height", 260}});
+    QCOMPARE(w.fullFrame(), std::optional(full));
+    QTRY_COMPARE(w.geometry().size(), QSize(500, 260));
+    miniMode(QVariantMap{{"mini", false}, {"alwaysOnTop", true}});
+    QVERIFY(!w.isFloating());
+    QVERIFY(!w.fullFrame());
+    QCOMPARE(w.frameTarget(), full);
+    QTRY_COMPARE(w.geometry(), full);
+    QTRY_COMPARE(w.minimumSize(), kMinWindowSize);
+}
+
+void TstMainWindow::leaveWithoutEnterOnlyResetsLevelAndMinimum() {
+    MainWindow w;
+    w.show();
+    call("velmo/window", "setAlwaysOnTop", QVariantMap{{"alwaysOnTop", true}});
+    w.setMinimumSize(400, 300);
+    const QRect before = w.geometry();
+    for (const QVariant& args : {QVariant(QVariantMap{{"mini", false}}), QVariant("not a map")}) {
+        QCOMPARE(miniMode(args).value, QVariant(true));
+        QVERIFY(!w.isFloating());
+        QCOMPARE(w.minimumSize(), kMinWindowSize);
+        QCOMPARE(w.frameTarget(), before);
+        QCOMPARE(w.geometry(), before);
+    }
+}
+
+void TstMainWindow::alwaysOnTop_data() {
+    QTest::addColumn<QVariant>("args");
+    QTest::addColumn<bool>("floating");
+    QTest::newRow("empty map floats") << QVariant(QVariantMap{}) << true;
+    QTest::newRow("true") << QVariant(QVariantMap{{"alwaysOnTop", true}}) << true;
+    QTest::newRow("false") << QVariant(QVariantMap{{"alwaysOnTop", false}}) << false;
+    QTest::newRow("not a bool floats") << QVariant(QVariantMap{{"alwaysOnTop", 0}}) << true;
+    QTest::newRow("no argument floats") << QVariant() << true;
+}
+
+void TstMainWindow::alwaysOnTop() {
+    QFETCH(QVariant, args);
+    QFETCH(bool, floating);
+    MainWindow w;
+    w.show();
+    call("velmo/window", "setAlwaysOnTop", QVariantMap{{"alwaysOnTop", !floating}});
+    QCOMPARE(w.isFloating(), !floating);
+    QCOMPARE(call("velmo/window", "setAlwaysOnTop", args).value, QVariant(true));
+    QCOMPARE(w.isFloating(), floating);
+    QVERIFY(w.isVisible());
+}
+
+void TstMainWindow::notImplemented_data() {
+    QTest::addColumn<QString>("channel");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QVariant>("args");
+    QTest::newRow("title: no argument") << "inc.norvex.velmo/window"
+                                        << "setTitle" << QVariant();
+    QTest::newRow("title: empty") << "inc.norvex.velmo/window"
+                                  << "setTitle" << QVariant("");
+    QTest::newRow("title: not a text") << "inc.norvex.velmo/window"
+                                       << "setTitle" << QVariant(7);
+    QTest::newRow("window: other") << "inc.norvex.velmo/window"
+                                   << "close" << QVariant();
+    QTest::newRow("mini window: other") << "velmo/window"
+                                        << "minimize" << QVariant();
+    QTest::newRow("widget: no payload") << "velmo/widget"
+                                        << "updateWidget" << QVariant(QVariantMap{});
+    QTest::newRow("widget: payload not a text") << "velmo/widget"
+                                                << "updateWidget" << QVariant(QVariantMap{{"payload", 3}});
+    QTest::newRow("widget: not a map") << "velmo/widget"
+                                       << "updateWidget" << QVariant("{}");
+    QTest::newRow("widget: other") << "velmo/widget"
+                                   << "reload" << QVariant();
+}
+
+void TstMainWindow::notImplemented() {
+    QFETCH(QString, channel);
+    QFETCH(QString, method);
+    QFETCH(QVariant, args);
+    MainWindow w;
+    const QString title = w.windowTitle();
+    QCOMPARE(call(channel, method, args).kind, MethodResult::Kind::NotImplemented);
+    QTest::qWait(0);
+    QCOMPARE(w.windowTitle(), title);
+    QVERIFY(!QFile::exists(groupStorePath()));
+}
+
+void TstMainWindow::titleArrivesAfterTheAnswer() {
+    MainWindow w;
+    const MethodResult r =
+        call("inc.norvex.velmo/window", "setTitle", "静夜思 · 唐五代 · 李白 · 唐诗 — 青吟阁");
+    QCOMPARE(r.kind, MethodResult::Kind::NoValue);
+    QTRY_COMPARE(w.windowTitle(), "静夜思 · 唐五代 · 李白 · 唐诗 — 青吟阁");
+}
+
+void TstMainWindow::initialDeepLinkIsNeverGiven() {
+    MainWindow w;
+    QCOMPARE(call("velmo/widget", "getInitialDeepLink").kind, MethodResult::Kind::NoValue);
+    QCOMPARE(call("velmo/widget", "getInitialDeepLink", "velmo://poem/jingyesi").kind,
+             MethodResult::Kind::NoValue);
+}
+
+void TstMainWindow::widgetPayloadGoesToTheGroupStore_data() {
+    QTest::addColumn<QString>("payload");
+    QTest::newRow("empty text") << "";
+    QTest::newRow("payload text") << R"({"id":"jingyesi","title":"静夜思","pool":[]})";
+}
+
+void TstMainWindow::widgetPayloadGoesToTheGroupStore() {
+    QFETCH(QString, payload);
+    MainWindow w;
+    const MethodResult r = call("velmo/widget", "updateWidget", QVariantMap{{"payload", payload}});
+    QCOMPARE(r.value, QVariant(true));
+    QVERIFY(groupStorePath().contains("K7QX2M4RBN.group.inc.norvex.velmo/store.json"));
+    QFile f(groupStorePath());
+    QVERIFY(f.open(QIODevice::ReadOnly)); // flushed before the answer
+    const QJsonObject store = QJsonDocument::fromJson(f.readAll()).object();
+    QCOMPARE(store.value("velmo_daily_widget_payload").toString(), payload);
+}
+
+void TstMainWindow::windowGoneAnswersFalse() {
+    auto* w = new MainWindow;
+    delete w;
+    QCOMPARE(miniMode(QVariantMap{{"mini", true}}).value, QVariant(false));
+    QCOMPARE(call("velmo/window", "setAlwaysOnTop", QVariantMap{}).value, QVariant(false));
+    QCOMPARE(call("velmo/window", "anything").value, QVariant(false));
+    QCOMPARE(call("inc.norvex.velmo/window", "setTitle", "title").kind, MethodResult::Kind::NoValue);
+}
+
+QTEST_MAIN(TstMainWindow)
+#include "tst_main_window.moc"

@@ -1,0 +1,387 @@
+#include "app/core/state/home_shell_state.h"
+#include "app/core/utils/web_url.h"
+#include "app/ui/controls.h"
+#include "app/ui/desktop_layout.h"
+#include "app/ui/home_shell.h"
+#include "app/ui/karaoke_text.h"
+#include "app/ui/poem_card_view.h"
+#include "app/ui/poem_grid_widget.h"
+#include "app/ui/sidebar_view.h"
+#include "app/ui/translation_panel.h"
+#include "app/ui/velmo_app.h"
+#include "tests/support/fakes.h"
+#include "tests/support/temp_env.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace velmo;
+
+namespace {
+
+const QByteArray kCorpus = R"([
+  {"id": "jingyesi", "slug": "jingyesi", "titleSc": "静夜思", "authorSc": "李白", "dynastySc": "唐五代",
+   "form": "唐诗", "theme": "思乡怀远", "emotion": "思乡惆怅", "source": "唐诗三百首",
+   "linesSc": ["床前明月光，疑是地上霜。", "举头望明月，低头思故乡。"],
+   "translations": {"en": "Moonlight before my bed."}},
+  {"id": "chunxiao", "slug": "chunxiao", "titleSc": "春晓", "authorSc": "孟浩然", "dynastySc": "唐五代",
+   "form": "唐诗", "theme": "山水田园", "emotion": "闲适淡泊", "linesSc": ["春，眠不觉晓"]},
+  {"id": "song", "slug": "song", "titleSc": "宋词", "authorSc": "苏轼", "dynastySc": "宋金",
+   "form": "宋词", "theme": "思乡怀古", "emotion": "豪放旷达", "linesSc": ["明月几时有"]}
+])";
+const QByteArray kLexicon = R"({
+  "床": ["chuáng", "ㄔㄨㄤˊ", "cong4", "IDD", "ID", "bed"],
+  "前": ["qián", "ㄑㄧㄢˊ", "cin4", "TBLN", "TN", "front"],
+  "明": ["míng", "ㄇㄧㄥˊ", "ming4", "AB", "AB", "bright"],
+  "月": ["yuè", "ㄩㄝˋ", "jyut6", "B", "B", "moon"],
+  "光": ["guāng", "ㄍㄨㄤ", "gwong1", "FMU", "FU", "light"],
+  "春": ["chūn", "ㄔㄨㄣ", "ceon1", "QKA", "QA", "spring"],
+  "眠": ["mián", "ㄇㄧㄢˊ", "min4", "BURVP", "BP", "sleep"]
+})";
+const QByteArray kCatalogue = R"([
+  {"code": "en", "slug": "en", "appName": "Velmo"},
+  {"code": "zh-HK", "slug": "zh-hk", "script": "tc", "defaultPhonetic": "jyutping", "defaultCangjie": true},
+  {"code": "zh-TW", "slug": "zh-tw", "script": "tc", "defaultPhonetic": "bopomofo"},
+  {"code": "ar", "slug": "ar", "rtl": true}
+])";
+
+struct Screen {
+    test::TempEnv env;
+    test::FakePlugins plugins;
+    std::unique_ptr<HomeShell> shell;
+    explicit Screen(const QString& locale = QStringLiteral("en")) {
+        env.useOwnAssets();
+        env.writeAsset("data/poems_corpus.json", kCorpus);
+        env.writeAsset("data/char_lexicon.json", kLexicon);
+        env.writeAsset("i18n/locales_30.json", kCatalogue);
+        WebUrl::setBaseAddress(QUrl());
+        plugins.prefs->m_values.insert(prefkeys::locale, locale);
+        shell = std::make_unique<HomeShell>(VelmoSkin::ricePaper, VelmoAppearanceMode::system, nullptr, nullptr);
+        shell->resize(1440, 919);
+        shell->show();
+        QSignalSpy loaded(shell.get(), &HomeShell::loaded);
+        shell->start();
+        loaded.wait(10000);
+    }
+    HomeShellState& s() { return shell->state(); }
+    template <typename T = QWidget>
+    T* find(const QString& name) {
+        return shell->desktop()->findChild<T*>(name);
+    }
+    PoemGridWidget* grid() { return find<PoemGridWidget>("poemGrid"); }
+    void tapCell(int line, int index) {
+        QTest::mouseClick(grid(), Qt::LeftButton, {}, grid()->cellRect(line, index).center().toPoint());
+    }
+    void tapRow(int row) {
+        QListView* list = find<QListView>("poemList");
+        const QRect r = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    }
+};
+
+} // namespace
+
+class TstDesktopReader : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void sidebarTapStopsReadingAndInspects();
+    void eraAndScopeChips();
+    void poemTagChipsSetOneFilter_data();
+    void poemTagChipsSetOneFilter();
+    void quickChipOnlyForHongKongCangjie_data();
+    void quickChipOnlyForHongKongCangjie();
+    void reciteMasksOddAnnotatedCellsAndRevealsOnTap();
+    void horizontalAndVerticalTaps();
+    void fontButtonsClamp();
+    void highlightLightsExactlyItsCells_data();
+    void highlightLightsExactlyItsCells();
+    void karaokeMarksOnlyItsSection();
+    void bookmarkButtonStoresTheWholeSet();
+    void appearanceButtonCycles();
+    void skinChipsSwitchLive();
+    void rightToLeftKeepsThePoemLeftToRight();
+};
+
+void TstDesktopReader::sidebarTapStopsReadingAndInspects() {
+    Screen sc;
+    QVERIFY(sc.find("inspectorCard")->isVisible());
+    const quint64 token = sc.s()._tts.readingToken();
+    QSignalSpy changed(&sc.s(), &HomeShellState::changed);
+    sc.tapRow(1);
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(sc.s()._tts.readingToken() > token); // a tap on a row stops any reading
+    QCOMPARE(sc.s().currentPoem()->id, QStringLiteral("chunxiao"));
+    QCOMPARE(sc.s()._inspectedChar->character, QStringLiteral("春"));
+    QCOMPARE(sc.s()._inspectedPhrase, QStringLiteral("春")); // "春，" without its comma
+    QCOMPARE(sc.find<QAbstractButton>("inspectorTile")->text(), QStringLiteral("春"));
+    QVERIFY(!sc.find("readWordButton")->isVisible()); // one character: no word to read
+    QCOMPARE(sc.find<QLabel>("poemTitle")->text(), QStringLiteral("春晓"));
+}
+
+void TstDesktopReader::eraAndScopeChips() {
+    Screen sc;
+    auto* list = sc.find<QListView>("poemList");
+    QCOMPARE(list->model()->rowCount(), 3);
+    sc.s()._selectedIndex = 1;
+    QTest::mouseClick(sc.find("eraChip_宋金"), Qt::LeftButton);
+    QCOMPARE(sc.s()._eraFilter, QStringLiteral("宋金"));
+    QCOMPARE(sc.s()._selectedIndex, 0);
+    QCOMPARE(list->model()->rowCount(), 1);
+    QVERIFY(sc.find<Chip>("eraChip_宋金")->isSelected());
+    QTest::mouseClick(sc.find("eraChip_全部"), Qt::LeftButton);
+    QCOMPARE(list->model()->rowCount(), 3);
+
+    QVERIFY(!sc.find("scopeChip_author")->isVisible());
+    // Typed as a key press that carries the character, as an input method would deliver it.
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("李"));
+    QCoreApplication::sendEvent(sc.find("searchBox"), &press);
+    QTRY_COMPARE(sc.s()._searchQuery, QStringLiteral("李"));
+    QVERIFY(sc.find("scopeChip_author")->isVisible());
+    QTest::mouseClick(sc.find("scopeChip_author"), Qt::LeftButton);
+    QCOMPARE(sc.s()._searchScope, QStringLiteral("author"));
+    QCOMPARE(list->model()->rowCount(), 1);
+}
+
+void TstDesktopReader::poemTagChipsSetOneFilter_data() {
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("dynasty") << "dynasty" << "唐五代";
+    QTest::newRow("author") << "author" << "李白";
+    QTest::newRow("theme") << "theme" << "思乡怀远";
+    QTest::newRow("emotion") << "emotion" << "思乡惆怅";
+}
+
+void TstDesktopReader::poemTagChipsSetOneFilter() {
+    QFETCH(QString, tag);
+    QFETCH(QString, value);
+    Screen sc;
+    sc.s()._selectedIndex = 0;
+    QTest::mouseClick(sc.find("tagChip_" + tag), Qt::LeftButton);
+    const std::optional<QString> filters[] = {sc.s()._dynastyFilter, sc.s()._authorFilter, sc.s()._themeFilter,
+                                              sc.s()._emotionFilter};
+    const QStringList names = {"dynasty", "author", "theme", "emotion"};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(filters[i], names[i] == tag ? std::optional<QString>(value) : std::nullopt);
+    QCOMPARE(sc.s()._selectedIndex, 0);
+    // The sidebar shows the filter as a chip; its delete button removes it.
+    auto* chip = sc.find<Chip>("filterChip_" + tag);
+    QVERIFY(chip && chip->isVisible());
+    QVERIFY(chip->text().contains(':'));
+    QVERIFY(sc.find("clearFiltersChip")->isVisible());
+    sc.s()._selectedIndex = 1;
+    QTest::mouseClick(chip, Qt::LeftButton, {}, chip->deleteRect().center());
+    QCOMPARE(sc.s()._dynastyFilter.has_value() || sc.s()._authorFilter.has_value() ||
+                 sc.s()._themeFilter.has_value() || sc.s()._emotionFilter.has_value(),
+             false);
+    QCOMPARE(sc.s()._selectedIndex, 0);
+    QVERIFY(!sc.find("filterChip_" + tag));
+}
+
+void TstDesktopReader::quickChipOnlyForHongKongCangjie_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("cangjie");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("zh-HK, Cangjie on") << "zh-HK" << true << true;
+    QTest::newRow("zh-HK, Cangjie off") << "zh-HK" << false << false;
+    QTest::newRow("zh-TW, Cangjie on") << "zh-TW" << true << false;
+    QTest::newRow("en, Cangjie on") << "en" << true << false;
+}
+
+void TstDesktopReader::quickChipOnlyForHongKongCangjie() {
+    QFETCH(QString, locale);
+    QFETCH(bool, cangjie);
+    Screen sc(locale);
+    if (sc.s()._showCangjie != cangjie)
+        QTest::mouseClick(sc.find("toggleCangjie"), Qt::LeftButton);
+    QCOMPARE(sc.s()._showCangjie, cangjie);
+    QTEST(sc.find("toggleQuick")->isVisible(), "shown");
+    if (sc.find("toggleQuick")->isVisible()) {
+        QTest::mouseClick(sc.find("toggleQuick"), Qt::LeftButton);
+        QVERIFY(sc.s()._useQuick);
+        QCOMPARE(std::get<bool>(sc.plugins.prefs->m_values.value(prefkeys::useQuick)), true);
+    }
+}
+
+void TstDesktopReader::reciteMasksOddAnnotatedCellsAndRevealsOnTap() {
+    Screen sc;
+    QTest::mouseClick(sc.find("toggleRecite"), Qt::LeftButton);
+    QVERIFY(sc.s()._reciteMode);
+    // 床前明月光，… : 前 (1) and 月 (3) are masked; 床, 明, 光 and the marks are not.
+    const auto poem = *sc.s().currentPoem();
+    QSet<QString> masked;
+    for (const auto& line : reader::buildDesktopLines(sc.s(), poem, {}, false))
+        for (const auto& cell : line.cells)
+            if (cell.masked)
+                masked << cell.key;
+    QCOMPARE(masked, (QSet<QString>{"jingyesi_h_0_1", "jingyesi_h_0_3", "jingyesi_h_1_3"}));
+    sc.tapCell(0, 3);
+    QVERIFY(sc.s()._revealedChars.contains("jingyesi_h_0_3"));
+    QCOMPARE(sc.s()._inspectedChar->character, QStringLiteral("月"));
+    sc.tapCell(0, 2); // never masked: nothing to reveal
+    QCOMPARE(sc.s()._revealedChars.size(), 1);
+    QTest::mouseClick(sc.find("toggleRecite"), Qt::LeftButton);
+    QVERIFY(sc.s()._revealedChars.isEmpty());
+}
+
+void TstDesktopReader::horizontalAndVerticalTaps() {
+    Screen sc;
+    sc.tapCell(0, 4); // 光 followed by "，": the word is 光 alone
+    QCOMPARE(sc.s()._inspectedChar->character, QStringLiteral("光"));
+    QCOMPARE(sc.s()._inspectedPhrase, QStringLiteral("光"));
+    sc.tapCell(0, 2);
+    QCOMPARE(sc.s()._inspectedPhrase, QStringLiteral("明月"));
+    QCOMPARE(sc.find<QAbstractButton>("readWordButton")->text().contains("明月"), true);
+    QTest::mouseClick(sc.find("toggleVertical"), Qt::LeftButton);
+    QVERIFY(sc.s()._vertical);
+    sc.tapCell(0, 0);
+    QCOMPARE(sc.s()._inspectedChar->character, QStringLiteral("床"));
+    QCOMPARE(sc.s()._inspectedPhrase, QStringLiteral("明月")); // the vertical layout leaves the word
+    // The first line is the rightmost column.
+    QVERIFY(sc.grid()->cellRect(0, 0).left() > sc.grid()->cellRect(1, 0).left());
+    // Tapping a mark hides the inspector: it is selected but not annotated.
+    sc.tapCell(0, 5);
+    QVERIFY(!sc.find("inspectorCard")->isVisible());
+}
+
+void TstDesktopReader::fontButtonsClamp() {
+    Screen sc;
+    for (double expected : {20.0, 21.5, 23.0, 24.0, 24.0}) {
+        QTest::mouseClick(sc.find("fontLarger"), Qt::LeftButton);
+        QCOMPARE(sc.s()._poemFontSize, expected);
+    }
+    for (int i = 0; i < 8; ++i)
+        QTest::mouseClick(sc.find("fontSmaller"), Qt::LeftButton);
+    QCOMPARE(sc.s()._poemFontSize, 15.0);
+    QCOMPARE(sc.find("translationText")->font().pixelSize(), 15);
+}
+
+void TstDesktopReader::highlightLightsExactlyItsCells_data() {
+    QTest::addColumn<QString>("scope");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    // Spoken text: 静夜思，李白。 (7) then the lines: line 0 at 7, line 1 at 19.
+    QTest::newRow("one character") << "poem" << 9 << 10;
+    QTest::newRow("across the line break") << "poem" << 17 << 21;
+    QTest::newRow("title only") << "poem" << 0 << 7;
+    QTest::newRow("other scope") << "translation" << 7 << 31;
+}
+
+void TstDesktopReader::highlightLightsExactlyItsCells() {
+    QFETCH(QString, scope);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    Screen sc;
+    PoemGridWidget* grid = sc.grid();
+    grid->setHighlight(KaraokeHighlight{scope, 0, 31, start, end});
+    const auto lines = reader::buildDesktopLines(sc.s(), *sc.s().currentPoem(), {7, 19}, false);
+    QCOMPARE(lines[1].cells[0].offset, 19);
+    int lit = 0;
+    for (int li = 0; li < lines.size(); ++li)
+        for (int ci = 0; ci < lines[li].cells.size(); ++ci) {
+            const int o = lines[li].cells[ci].offset;
+            const bool expected = scope == "poem" && start <= o && o < end;
+            QCOMPARE(grid->cellLit(li, ci), expected);
+            lit += expected;
+        }
+    QCOMPARE(lit, scope == "poem" ? std::max(0, std::min(end, 31) - std::max(start, 7)) : 0);
+    // To look at the lit grid: VELMO_SCREENSHOT_DIR=/some/dir.
+    const QString dir = qEnvironmentVariable("VELMO_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        sc.shell->desktop()->translation()->onHighlight(KaraokeHighlight{"translation", 0, 23, 12, 20});
+        sc.shell->grab().save(dir + "/highlight_" + QString(QTest::currentDataTag()).replace(' ', '_') + ".png");
+    }
+}
+
+void TstDesktopReader::karaokeMarksOnlyItsSection() {
+    const QColor accent(0xB8, 0x3B, 0x2A), ink(Qt::black);
+    const QString text = "ABCDEFGHIJ";
+    // The word is bold, the rest of the chunk tinted, nothing past the end.
+    const QString html = karaokeHtml(text, "translation", KaraokeHighlight{"translation", 2, 8, 4, 6}, accent, ink, 150);
+    QVERIFY(html.contains("AB<span"));
+    QVERIFY(html.contains(">CD</span>"));
+    QVERIFY(html.contains("font-weight:700;\">EF</span>"));
+    QVERIFY(html.contains(">GH</span>IJ"));
+    // A range beyond the text is clamped: only what exists is marked.
+    const QString beyond = karaokeHtml(text, "translation", KaraokeHighlight{"translation", 8, 30, 12, 14}, accent,
+                                       ink, 150);
+    QVERIFY(beyond.contains("ABCDEFGH<span"));
+    QVERIFY(beyond.contains(">IJ</span>"));
+    QVERIFY(!beyond.contains("font-weight"));
+    // A poem highlight leaves the translation unmarked.
+    const QString other = karaokeHtml(text, "translation", KaraokeHighlight{"poem", 0, 10, 0, 1}, accent, ink, 150);
+    QVERIFY(!other.contains("<span"));
+    QVERIFY(other.contains(text));
+}
+
+void TstDesktopReader::bookmarkButtonStoresTheWholeSet() {
+    Screen sc;
+    auto* button = sc.find<IconButton>("bookmarkButton");
+    QCOMPARE(button->iconKind(), Icon::bookmarkFilled); // the first poem, in memory
+    sc.tapRow(2);
+    QCOMPARE(button->iconKind(), Icon::bookmark);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(button->iconKind(), Icon::bookmarkFilled);
+    QCOMPARE(std::get<QStringList>(sc.plugins.prefs->m_values.value(prefkeys::bookmarks)),
+             (QStringList{"jingyesi", "song"}));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(std::get<QStringList>(sc.plugins.prefs->m_values.value(prefkeys::bookmarks)), QStringList{"jingyesi"});
+}
+
+void TstDesktopReader::appearanceButtonCycles() {
+    test::TempEnv env;
+    test::FakePlugins plugins;
+    VelmoApp app;
+    app.resize(1440, 919);
+    app.show();
+    QSignalSpy loaded(&app, &VelmoApp::loaded);
+    app.start();
+    QVERIFY(loaded.wait(10000));
+    auto* button = app.shell().desktop()->findChild<IconButton*>("appearanceButton");
+    QCOMPARE(app.appState().appearanceMode(), VelmoAppearanceMode::system);
+    QVERIFY(button->toolTip().contains("跟随系统"));
+    const VelmoAppearanceMode cycle[] = {VelmoAppearanceMode::light, VelmoAppearanceMode::dark,
+                                         VelmoAppearanceMode::system};
+    for (VelmoAppearanceMode expected : cycle) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(app.appState().appearanceMode(), expected);
+        QCOMPARE(std::get<qint64>(plugins.prefs->m_values.value(prefkeys::appearance)), qint64(expected));
+    }
+    QCOMPARE(button->iconKind(), Icon::autoBrightness);
+}
+
+void TstDesktopReader::skinChipsSwitchLive() {
+    test::TempEnv env;
+    test::FakePlugins plugins;
+    VelmoApp app;
+    app.resize(1440, 919);
+    app.show();
+    QSignalSpy loaded(&app, &VelmoApp::loaded);
+    app.start();
+    QVERIFY(loaded.wait(10000));
+    DesktopLayout* desktop = app.shell().desktop();
+    QTest::mouseClick(desktop->findChild<QWidget*>("skinChip_celadonScroll"), Qt::LeftButton);
+    QCOMPARE(app.shell().state().skin(), VelmoSkin::celadonScroll);
+    QCOMPARE(desktop->theme().pal.accent, paletteFor(VelmoSkin::celadonScroll).accent);
+    QVERIFY(desktop->findChild<Chip*>("skinChip_celadonScroll")->isSelected());
+    QCOMPARE(std::get<qint64>(plugins.prefs->m_values.value(prefkeys::skin)), qint64(VelmoSkin::celadonScroll));
+    // The dark skin is the dark appearance: its chip is selected, the light choice kept.
+    QTest::mouseClick(desktop->findChild<QWidget*>("skinChip_inkAsh"), Qt::LeftButton);
+    QCOMPARE(app.shell().state().skin(), VelmoSkin::inkAsh);
+    QVERIFY(desktop->findChild<Chip*>("skinChip_inkAsh")->isSelected());
+    QCOMPARE(std::get<qint64>(plugins.prefs->m_values.value(prefkeys::skin)), qint64(VelmoSkin::celadonScroll));
+}
+
+void TstDesktopReader::rightToLeftKeepsThePoemLeftToRight() {
+    Screen sc("ar");
+    QCOMPARE(sc.shell->layoutDirection(), Qt::RightToLeft);
+    QCOMPARE(sc.grid()->layoutDirection(), Qt::LeftToRight);
+    QVERIFY(sc.grid()->cellRect(0, 0).left() < sc.grid()->cellRect(0, 1).left());
+    // The sidebar sits on the leading (right) side.
+    QVERIFY(sc.find("sidebar")->mapTo(sc.shell.get(), QPoint(0, 0)).x() > sc.shell->width() / 2);
+}
+
+QTEST_MAIN(TstDesktopReader)
+#include "tst_desktop_reader.moc"

@@ -1,0 +1,153 @@
+#include "app/ui/home_shell.h"
+#include "app/ui/mini_poetry_window.h"
+#include "tests/support/fakes.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace velmo;
+
+namespace {
+
+Poem poem(const QString& id, int lines) {
+    Poem p;
+    p.id = id;
+    p.slug = id;
+    p.titleSc = QStringLiteral("题") + id;
+    p.authorSc = QStringLiteral("李白");
+    p.dynastySc = QStringLiteral("唐五代");
+    for (int i = 0; i < lines; ++i)
+        p.linesSc << QStringLiteral("第%1行诗句，").arg(i + 1);
+    p.linesTw = p.linesSc;
+    p.titleTw = p.titleSc;
+    return p;
+}
+
+void ready(HomeShellState& s, const QString& code) {
+    s._poems = {poem("a", 6), poem("b", 1), poem("c", 2)};
+    s._searchIndex = HomeShellState::_buildSearchIndex(s._poems);
+    s._activeLocale.code = code;
+    s._activeLocale.appName =
+        code.startsWith(QLatin1String("zh")) ? QStringLiteral("青吟阁") : QStringLiteral("Velmo");
+    s._loading = false;
+}
+
+template <typename T> T* child(QWidget& w, const char* name) {
+    T* c = w.findChild<T*>(QString::fromLatin1(name));
+    if (!c)
+        qFatal("no %s", name);
+    return c;
+}
+
+} // namespace
+
+class TstMiniWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { m_plugins.emplace(); }
+    void cleanup() { m_plugins.reset(); }
+    void texts_data();
+    void texts();
+    void pinFollowsTheState();
+    void stepButtonsWalkTheList();
+    void expandLeavesMiniMode();
+    void shellShowsTheMiniWindowInMiniMode();
+
+private:
+    std::optional<test::FakePlugins> m_plugins;
+};
+
+void TstMiniWindow::texts_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("unpin");
+    QTest::addColumn<QString>("expand");
+    QTest::addColumn<QString>("previous");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("chinese") << "zh-CN"
+                             << "取消置顶"
+                             << "还原完整窗口"
+                             << "上一首"
+                             << "朗读全诗";
+    QTest::newRow("traditional is chinese too") << "zh-TW"
+                                                << "取消置顶"
+                                                << "还原完整窗口"
+                                                << "上一首"
+                                                << "朗讀全詩";
+    QTest::newRow("english") << "en"
+                             << "Unpin"
+                             << "Expand Window"
+                             << "Previous"
+                             << "Read Poem";
+}
+
+void TstMiniWindow::texts() {
+    QFETCH(QString, code);
+    HomeShellState s;
+    ready(s, code);
+    MiniPoetryWindow w(s);
+    w.resize(360, 230);
+    w.refresh();
+    QTEST(child<QToolButton>(w, "miniPin")->toolTip(), "unpin");
+    QTEST(child<QToolButton>(w, "miniExpand")->toolTip(), "expand");
+    QTEST(child<QToolButton>(w, "miniPrevious")->toolTip(), "previous");
+    auto* read = child<QPushButton>(w, "miniRead");
+    QTEST(read->text(), "read");
+    QVERIFY(!read->isEnabled()); // until read-aloud is part of the state
+    QVERIFY(!read->toolTip().isEmpty());
+    QCOMPARE(child<QLabel>(w, "miniAppName")->text(), s._activeLocale.appName);
+    // Four of the six lines.
+    QVERIFY(!child<QWidget>(w, "miniLine3")->isHidden());
+    QVERIFY(!w.findChild<QWidget*>("miniLine4"));
+    if (code == "zh-CN") {
+        w.show();
+        w.grab().save(QStringLiteral("/tmp/velmo_mini_window.png"));
+    }
+}
+
+void TstMiniWindow::pinFollowsTheState() {
+    HomeShellState s;
+    ready(s, "en");
+    MiniPoetryWindow w(s);
+    connect(&s, &HomeShellState::changed, &w, &MiniPoetryWindow::refresh);
+    w.refresh();
+    QTest::mouseClick(child<QToolButton>(w, "miniPin"), Qt::LeftButton);
+    QVERIFY(!s._miniPinned);
+    QCOMPARE(child<QToolButton>(w, "miniPin")->toolTip(), "Pin on top");
+}
+
+void TstMiniWindow::stepButtonsWalkTheList() {
+    HomeShellState s;
+    ready(s, "zh-CN");
+    MiniPoetryWindow w(s);
+    w.refresh();
+    QTest::mouseClick(child<QToolButton>(w, "miniPrevious"), Qt::LeftButton);
+    QCOMPARE(s.currentPoem()->id, "c");
+    QTest::mouseClick(child<QToolButton>(w, "miniNext"), Qt::LeftButton);
+    QCOMPARE(s.currentPoem()->id, "a");
+}
+
+void TstMiniWindow::expandLeavesMiniMode() {
+    HomeShellState s;
+    ready(s, "en");
+    s._miniMode = true;
+    MiniPoetryWindow w(s);
+    w.refresh();
+    QTest::mouseClick(child<QToolButton>(w, "miniExpand"), Qt::LeftButton);
+    QVERIFY(!s._miniMode);
+}
+
+void TstMiniWindow::shellShowsTheMiniWindowInMiniMode() {
+    HomeShell shell(VelmoSkin::ricePaper, VelmoAppearanceMode::system, {}, {});
+    shell.resize(1200, 800);
+    ready(shell.state(), "en");
+    shell.state()._toggleMiniWindowMode(true);
+    QCOMPARE(shell.currentLayout(), ShellLayout::mini);
+    shell.state()._toggleMiniWindowMode(false);
+    QCOMPARE(shell.currentLayout(), ShellLayout::desktop);
+}
+
+QTEST_MAIN(TstMiniWindow)
+#include "tst_mini_window.moc"
