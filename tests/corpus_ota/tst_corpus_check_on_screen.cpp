@@ -48,10 +48,13 @@ struct Fixture {
     ~Fixture() { CorpusOtaService::setTimeouts(8s, 30s); }
     void manifest(const QByteArray& json) { server.route(kManifest, TestResponse::json(json)); }
     void start() { QCoro::waitFor(state._loadData()); }
-    // Start-up and the silent check that follows it.
+    // Start-up, the silent check that follows it, and the first poem's notes
+    // request, so that none of them lands in the middle of what a test watches.
     void startAndSettle() {
         start();
         QTRY_VERIFY(!state._corpusChecking);
+        QTRY_COMPARE(server.countTo(QStringLiteral("/api/poem-notes")), 1);
+        QTRY_VERIFY(!state._notesLoading);
     }
     void check() { QCoro::waitFor(state._checkCorpusOta(false)); }
 };
