@@ -20,9 +20,7 @@ PoemSpokenData buildPoemSpokenData(const Poem& poem, const LocaleItem& locale) {
 
 namespace detail {
 
-namespace {
-
-bool isSentenceMark(QChar c) {
+bool isSentenceEndMark(QChar c) {
     switch (c.unicode()) {
     case 0x3002: // 。
     case 0xFF01: // ！
@@ -30,40 +28,36 @@ bool isSentenceMark(QChar c) {
     case u'.':
     case u'!':
     case u'?':
-    case u'\n':
         return true;
     default:
         return false;
     }
 }
 
-bool isSoftBreak(QChar c) {
+bool isClauseMark(QChar c) {
     switch (c.unicode()) {
     case 0xFF0C: // ，
-    case u',':
-    case u';':
     case 0xFF1B: // ；
     case 0x3001: // 、
+    case u',':
+    case u';':
         return true;
     default:
-        return c.isSpace();
+        return false;
     }
 }
 
+namespace {
+
+bool isSentenceMark(QChar c) {
+    return isSentenceEndMark(c) || c == u'\n';
+}
+
+bool isSoftBreak(QChar c) {
+    return isClauseMark(c) || c.isSpace();
+}
+
 } // namespace
-
-bool isSpokenWhiteSpace(QChar c) {
-    return c.isSpace() || c.unicode() == 0xFEFF;
-}
-
-QString trimSpoken(const QString& text) {
-    qsizetype b = 0, e = text.size();
-    while (b < e && isSpokenWhiteSpace(text.at(b)))
-        ++b;
-    while (e > b && isSpokenWhiteSpace(text.at(e - 1)))
-        --e;
-    return text.mid(b, e - b);
-}
 
 QList<SpokenChunk> splitIntoChunks(const QString& source, int firstLimit, int laterLimit) {
     const QString text = trimSpoken(source);
@@ -76,7 +70,7 @@ QList<SpokenChunk> splitIntoChunks(const QString& source, int firstLimit, int la
     QList<SpokenChunk> chunks;
     int i = 0;
     while (true) {
-        while (i < n && isSpokenWhiteSpace(text.at(i)))
+        while (i < n && isSpaceOrBom(text.at(i)))
             ++i;
         if (i >= n)
             break;

@@ -3,6 +3,7 @@
 #include "app/core/models/locale_item.h"
 #include "app/core/models/poem.h"
 #include "app/core/services/tts_types.h"
+#include "app/core/utils/text_utils.h"
 
 #include <QRegularExpression>
 
@@ -14,9 +15,13 @@ PoemSpokenData buildPoemSpokenData(const Poem& poem, const LocaleItem& locale);
 
 namespace detail {
 
-// Unicode White_Space plus the byte-order mark, as used for trimming spoken text.
-bool isSpokenWhiteSpace(QChar c);
-QString trimSpoken(const QString& text);
+inline QString trimSpoken(const QString& text) {
+    return trimSpaceAndBom(text);
+}
+
+// Marks that end a sentence (。！？.!?) and marks of a pause inside one (，；、,;).
+bool isSentenceEndMark(QChar c);
+bool isClauseMark(QChar c);
 
 // Cuts the trimmed text into windows of at most firstLimit, then laterLimit
 // code units: after the last sentence mark in the window, else after the last

@@ -27,26 +27,13 @@ std::optional<qint64> wholeMs(const QJsonObject& obj, const QString& key, qint64
 }
 
 double weightOf(QChar c) {
-    switch (c.unicode()) {
-    case 0x3002: // 。
-    case 0xFF01: // ！
-    case 0xFF1F: // ？
-    case u'.':
-    case u'!':
-    case u'?':
+    if (isSentenceEndMark(c))
         return 3.2;
-    case 0xFF0C: // ，
-    case 0xFF1B: // ；
-    case 0x3001: // 、
-    case u',':
-    case u';':
+    if (isClauseMark(c))
         return 2.2;
-    case u' ':
-    case u'\n':
+    if (c == u' ' || c == u'\n')
         return 0.35;
-    default:
-        return 1.0;
-    }
+    return 1.0;
 }
 
 } // namespace

@@ -17,4 +17,17 @@ QStringList graphemes(const QString& text) {
     return out;
 }
 
+bool isSpaceOrBom(QChar c) {
+    return c.isSpace() || c.unicode() == 0xFEFF;
+}
+
+QString trimSpaceAndBom(const QString& text) {
+    qsizetype b = 0, e = text.size();
+    while (b < e && isSpaceOrBom(text.at(b)))
+        ++b;
+    while (e > b && isSpaceOrBom(text.at(e - 1)))
+        --e;
+    return text.mid(b, e - b);
+}
+
 } // namespace velmo
