@@ -433,36 +433,37 @@ CorePalette CorePalette::of(Argb seed) {
     };
 }
 
-Scheme Scheme::light(Argb seed) {
+namespace {
+
+// Each role takes one tone of its palette: the first number in a light
+// scheme, the second in a dark one.
+Scheme schemeOf(Argb seed, bool dark) {
     const CorePalette p = CorePalette::of(seed);
+    auto tone = [dark](const TonalPalette& palette, double light, double darkTone) {
+        return palette.tone(dark ? darkTone : light);
+    };
     return {
-        p.primary.tone(40),        p.primary.tone(100),       p.primary.tone(90),
-        p.primary.tone(10),        p.secondary.tone(40),      p.secondary.tone(100),
-        p.secondary.tone(90),      p.secondary.tone(10),      p.tertiary.tone(40),
-        p.tertiary.tone(100),      p.tertiary.tone(90),       p.tertiary.tone(10),
-        p.error.tone(40),          p.error.tone(100),         p.error.tone(90),
-        p.error.tone(10),          p.neutral.tone(99),        p.neutral.tone(10),
-        p.neutral.tone(99),        p.neutral.tone(10),        p.neutralVariant.tone(90),
-        p.neutralVariant.tone(30), p.neutralVariant.tone(50), p.neutralVariant.tone(80),
-        p.neutral.tone(0),         p.neutral.tone(0),         p.neutral.tone(20),
-        p.neutral.tone(95),        p.primary.tone(80),
+        tone(p.primary, 40, 80),        tone(p.primary, 100, 20),       tone(p.primary, 90, 30),
+        tone(p.primary, 10, 90),        tone(p.secondary, 40, 80),      tone(p.secondary, 100, 20),
+        tone(p.secondary, 90, 30),      tone(p.secondary, 10, 90),      tone(p.tertiary, 40, 80),
+        tone(p.tertiary, 100, 20),      tone(p.tertiary, 90, 30),       tone(p.tertiary, 10, 90),
+        tone(p.error, 40, 80),          tone(p.error, 100, 20),         tone(p.error, 90, 30),
+        tone(p.error, 10, 80),          tone(p.neutral, 99, 10),        tone(p.neutral, 10, 90),
+        tone(p.neutral, 99, 10),        tone(p.neutral, 10, 90),        tone(p.neutralVariant, 90, 30),
+        tone(p.neutralVariant, 30, 80), tone(p.neutralVariant, 50, 60), tone(p.neutralVariant, 80, 30),
+        tone(p.neutral, 0, 0),          tone(p.neutral, 0, 0),          tone(p.neutral, 20, 90),
+        tone(p.neutral, 95, 20),        tone(p.primary, 80, 40),
     };
 }
 
+} // namespace
+
+Scheme Scheme::light(Argb seed) {
+    return schemeOf(seed, false);
+}
+
 Scheme Scheme::dark(Argb seed) {
-    const CorePalette p = CorePalette::of(seed);
-    return {
-        p.primary.tone(80),        p.primary.tone(20),        p.primary.tone(30),
-        p.primary.tone(90),        p.secondary.tone(80),      p.secondary.tone(20),
-        p.secondary.tone(30),      p.secondary.tone(90),      p.tertiary.tone(80),
-        p.tertiary.tone(20),       p.tertiary.tone(30),       p.tertiary.tone(90),
-        p.error.tone(80),          p.error.tone(20),          p.error.tone(30),
-        p.error.tone(80),          p.neutral.tone(10),        p.neutral.tone(90),
-        p.neutral.tone(10),        p.neutral.tone(90),        p.neutralVariant.tone(30),
-        p.neutralVariant.tone(80), p.neutralVariant.tone(60), p.neutralVariant.tone(30),
-        p.neutral.tone(0),         p.neutral.tone(0),         p.neutral.tone(90),
-        p.neutral.tone(20),        p.primary.tone(40),
-    };
+    return schemeOf(seed, true);
 }
 
 } // namespace velmo::material
