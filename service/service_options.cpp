@@ -6,6 +6,24 @@
 
 namespace velmo::service {
 
+namespace {
+
+// The option's value as a whole number from low to high; nothing otherwise.
+std::optional<qint64> numberIn(const QCommandLineParser& parser, const QCommandLineOption& option, qint64 low,
+                               qint64 high) {
+    bool ok = false;
+    const qint64 n = parser.value(option).toLongLong(&ok);
+    if (!ok || n < low || n > high)
+        return std::nullopt;
+    return n;
+}
+
+QString valueOr(const QCommandLineParser& parser, const QCommandLineOption& option, const QString& fallback) {
+    return parser.isSet(option) ? parser.value(option) : fallback;
+}
+
+} // namespace
+
 ParsedOptions parseServiceOptions(const QStringList& args) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -53,28 +71,28 @@ ParsedOptions parseServiceOptions(const QStringList& args) {
 
     ServiceOptions options;
     options.host = parser.value(host);
-    bool ok = false;
-    options.port = parser.value(port).toInt(&ok);
-    if (!ok || options.port < 0 || options.port > 65535) {
+    const auto portNumber = numberIn(parser, port, 0, 65535);
+    if (!portNumber) {
         result.message = QStringLiteral("--port needs a number from 0 to 65535");
         return result;
     }
-    const qint64 maxMb = parser.value(cacheMax).toLongLong(&ok);
-    if (!ok || maxMb < 1 || maxMb > 1024 * 1024) {
+    options.port = int(*portNumber);
+    const auto maxMb = numberIn(parser, cacheMax, 1, 1024 * 1024);
+    if (!maxMb) {
         result.message = QStringLiteral("--cache-max-mb needs a positive number of MiB");
         return result;
     }
-    options.cacheMaxBytes = maxMb * 1024 * 1024;
-    options.threads = parser.value(threads).toInt(&ok);
-    if (!ok || options.threads < 1 || options.threads > 256) {
+    options.cacheMaxBytes = *maxMb * 1024 * 1024;
+    const auto threadCount = numberIn(parser, threads, 1, 256);
+    if (!threadCount) {
         result.message = QStringLiteral("--threads needs a number from 1 to 256");
         return result;
     }
+    options.threads = int(*threadCount);
     options.corpusGiven = parser.isSet(corpus);
-    options.corpusPath = options.corpusGiven ? parser.value(corpus)
-                                             : resolveAssetPath(QStringLiteral("data/poems_corpus.json"));
-    options.dataDir = parser.isSet(data) ? parser.value(data) : resolveAssetPath(QStringLiteral("service"));
-    options.cacheDir = parser.isSet(cache) ? parser.value(cache) : defaultCacheDir();
+    options.corpusPath = valueOr(parser, corpus, resolveAssetPath(QStringLiteral("data/poems_corpus.json")));
+    options.dataDir = valueOr(parser, data, resolveAssetPath(QStringLiteral("service")));
+    options.cacheDir = valueOr(parser, cache, defaultCacheDir());
     result.options = options;
     return result;
 }
