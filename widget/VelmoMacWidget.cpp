@@ -20,48 +20,47 @@ namespace velmo::widget {
 
 namespace {
 
-// Each reader leaves `out` alone for an absent or null member and answers
-// false when the member is there with the wrong type.
-bool takeString(const QJsonObject& o, QLatin1StringView key, std::optional<QString>& out) {
-    const QJsonValue v = o.value(key);
-    if (v.isUndefined() || v.isNull())
-        return true;
+// A value of the wanted type into `out`; false when it has another type.
+bool decodeAs(const QJsonValue& v, QString& out) {
     if (!v.isString())
         return false;
     out = v.toString();
     return true;
 }
 
-bool takeStringList(const QJsonObject& o, QLatin1StringView key, std::optional<QStringList>& out) {
-    const QJsonValue v = o.value(key);
-    if (v.isUndefined() || v.isNull())
-        return true;
+bool decodeAs(const QJsonValue& v, MacPoemPoolItem& out) {
+    auto item = MacPoemPoolItem::fromJson(v);
+    if (!item)
+        return false;
+    out = std::move(*item);
+    return true;
+}
+
+// An array whose every element decodes; one that does not spoils the whole list.
+template <typename T> bool decodeAs(const QJsonValue& v, QList<T>& out) {
     if (!v.isArray())
         return false;
-    QStringList list;
+    QList<T> list;
     for (const QJsonValue& e : v.toArray()) {
-        if (!e.isString())
+        T element;
+        if (!decodeAs(e, element))
             return false;
-        list.append(e.toString());
+        list.append(std::move(element));
     }
     out = std::move(list);
     return true;
 }
 
-bool takePool(const QJsonObject& o, QLatin1StringView key, std::optional<QList<MacPoemPoolItem>>& out) {
+// Leaves `out` alone for an absent or null member and answers false when the
+// member is there with the wrong type.
+template <typename T> bool take(const QJsonObject& o, QLatin1StringView key, std::optional<T>& out) {
     const QJsonValue v = o.value(key);
     if (v.isUndefined() || v.isNull())
         return true;
-    if (!v.isArray())
+    T value;
+    if (!decodeAs(v, value))
         return false;
-    QList<MacPoemPoolItem> items;
-    for (const QJsonValue& e : v.toArray()) {
-        auto item = MacPoemPoolItem::fromJson(e);
-        if (!item)
-            return false;
-        items.append(std::move(*item));
-    }
-    out = std::move(items);
+    out = std::move(value);
     return true;
 }
 
@@ -73,6 +72,17 @@ std::optional<QJsonDocument> parse(const QByteArray& json) {
     return doc;
 }
 
+// The whole file, or nothing when it cannot be opened or read to the end.
+std::optional<QByteArray> readWhole(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
 } // namespace
 
 std::optional<MacPoemPoolItem> MacPoemPoolItem::fromJson(const QJsonValue& value) {
@@ -80,13 +90,13 @@ std::optional<MacPoemPoolItem> MacPoemPoolItem::fromJson(const QJsonValue& value
         return std::nullopt;
     const QJsonObject o = value.toObject();
     MacPoemPoolItem item;
-    const bool ok = takeString(o, QLatin1StringView("slug"), item.slug) &&
-                    takeString(o, QLatin1StringView("date"), item.date) &&
-                    takeString(o, QLatin1StringView("title"), item.title) &&
-                    takeString(o, QLatin1StringView("author"), item.author) &&
-                    takeString(o, QLatin1StringView("dynasty"), item.dynasty) &&
-                    takeStringList(o, QLatin1StringView("lines"), item.lines) &&
-                    takeString(o, QLatin1StringView("translation"), item.translation);
+    const bool ok = take(o, QLatin1StringView("slug"), item.slug) &&
+                    take(o, QLatin1StringView("date"), item.date) &&
+                    take(o, QLatin1StringView("title"), item.title) &&
+                    take(o, QLatin1StringView("author"), item.author) &&
+                    take(o, QLatin1StringView("dynasty"), item.dynasty) &&
+                    take(o, QLatin1StringView("lines"), item.lines) &&
+                    take(o, QLatin1StringView("translation"), item.translation);
     if (!ok)
         return std::nullopt;
     return item;
@@ -97,12 +107,8 @@ std::optional<QList<MacPoemPoolItem>> MacPoemPoolItem::listFromJson(const QByteA
     if (!doc || !doc->isArray())
         return std::nullopt;
     QList<MacPoemPoolItem> items;
-    for (const QJsonValue& e : doc->array()) {
-        auto item = fromJson(e);
-        if (!item)
-            return std::nullopt;
-        items.append(std::move(*item));
-    }
+    if (!decodeAs(QJsonValue(doc->array()), items))
+        return std::nullopt;
     return items;
 }
 
@@ -112,19 +118,15 @@ std::optional<MacWidgetPayload> MacWidgetPayload::decode(const QByteArray& json)
         return std::nullopt;
     const QJsonObject o = doc->object();
     MacWidgetPayload p;
-    const bool ok = takeString(o, QLatin1StringView("slug"), p.slug) &&
-                    takeString(o, QLatin1StringView("title"), p.title) &&
-                    takeString(o, QLatin1StringView("author"), p.author) &&
-                    takeString(o, QLatin1StringView("dynasty"), p.dynasty) &&
-                    takeStringList(o, QLatin1StringView("lines"), p.lines) &&
-                    takeString(o, QLatin1StringView("translation"), p.translation) &&
-                    takeString(o, QLatin1StringView("appName"), p.appName) &&
-                    takeString(o, QLatin1StringView("bgHex"), p.bgHex) &&
-                    takeString(o, QLatin1StringView("surfaceHex"), p.surfaceHex) &&
-                    takeString(o, QLatin1StringView("fgHex"), p.fgHex) &&
-                    takeString(o, QLatin1StringView("mutedHex"), p.mutedHex) &&
-                    takeString(o, QLatin1StringView("accentHex"), p.accentHex) &&
-                    takePool(o, QLatin1StringView("pool"), p.pool);
+    const bool ok =
+        take(o, QLatin1StringView("slug"), p.slug) && take(o, QLatin1StringView("title"), p.title) &&
+        take(o, QLatin1StringView("author"), p.author) && take(o, QLatin1StringView("dynasty"), p.dynasty) &&
+        take(o, QLatin1StringView("lines"), p.lines) &&
+        take(o, QLatin1StringView("translation"), p.translation) &&
+        take(o, QLatin1StringView("appName"), p.appName) && take(o, QLatin1StringView("bgHex"), p.bgHex) &&
+        take(o, QLatin1StringView("surfaceHex"), p.surfaceHex) &&
+        take(o, QLatin1StringView("fgHex"), p.fgHex) && take(o, QLatin1StringView("mutedHex"), p.mutedHex) &&
+        take(o, QLatin1StringView("accentHex"), p.accentHex) && take(o, QLatin1StringView("pool"), p.pool);
     if (!ok)
         return std::nullopt;
     return p;
@@ -161,13 +163,10 @@ MacWidgetSources MacWidgetSources::system() {
 std::optional<QByteArray> readMacWidgetPayloadText(const QString& storeFile) {
     // A plain read: the host replaces the file in one step, and the widget must
     // never move or rewrite a file it does not own, even an unreadable one.
-    QFile f(storeFile);
-    if (!f.open(QIODevice::ReadOnly))
+    const auto bytes = readWhole(storeFile);
+    if (!bytes)
         return std::nullopt;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return std::nullopt;
-    const auto doc = parse(bytes);
+    const auto doc = parse(*bytes);
     if (!doc || !doc->isObject())
         return std::nullopt;
     const QJsonValue v = doc->object().value(macWidgetPayloadKey());
@@ -182,13 +181,10 @@ std::optional<QList<MacPoemPoolItem>> readResourcePool(const MacWidgetSources& s
     for (const QString& path : sources.resourceFiles) {
         if (!QFile::exists(path))
             continue;
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
+        const auto bytes = readWhole(path);
+        if (!bytes)
             return std::nullopt;
-        const QByteArray bytes = f.readAll();
-        if (f.error() != QFileDevice::NoError)
-            return std::nullopt;
-        return MacPoemPoolItem::listFromJson(bytes);
+        return MacPoemPoolItem::listFromJson(*bytes);
     }
     return std::nullopt;
 }
