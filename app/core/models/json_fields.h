@@ -62,8 +62,7 @@ inline Field readStringList(const QJsonObject& obj, const QString& key, QStringL
     return Field::present;
 }
 
-template <typename Map>
-Field readStringMap(const QJsonObject& obj, const QString& key, Map& out) {
+template <typename Map> Field readStringMap(const QJsonObject& obj, const QString& key, Map& out) {
     const QJsonValue v = obj.value(key);
     if (v.isUndefined() || v.isNull())
         return Field::absent;
@@ -78,6 +77,29 @@ Field readStringMap(const QJsonObject& obj, const QString& key, Map& out) {
     }
     out = std::move(m);
     return Field::present;
+}
+
+// Every element of an array of records through T::fromJson; the first one that
+// is not an object or does not decode is named by `noun` and its index.
+template <typename T>
+std::optional<QList<T>> readRecords(const QJsonArray& arr, const QString& noun, QString& error) {
+    QList<T> records;
+    records.reserve(arr.size());
+    for (qsizetype i = 0; i < arr.size(); ++i) {
+        const QJsonValue v = arr.at(i);
+        if (!v.isObject()) {
+            error = QStringLiteral("%1 %2 is not an object").arg(noun, QString::number(i));
+            return std::nullopt;
+        }
+        QString why;
+        auto record = T::fromJson(v.toObject(), &why);
+        if (!record) {
+            error = QStringLiteral("%1 %2: %3").arg(noun, QString::number(i), why);
+            return std::nullopt;
+        }
+        records.append(std::move(*record));
+    }
+    return records;
 }
 
 } // namespace velmo::json

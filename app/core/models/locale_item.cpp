@@ -60,22 +60,7 @@ CatalogueParseResult parseLocaleCatalogue(const QByteArray& utf8) {
         result.error = QStringLiteral("the catalogue is not an array");
         return result;
     }
-    QList<LocaleItem> items;
-    const QJsonArray arr = doc.array();
-    for (qsizetype i = 0; i < arr.size(); ++i) {
-        if (!arr.at(i).isObject()) {
-            result.error = QStringLiteral("entry %1 is not an object").arg(i);
-            return result;
-        }
-        QString why;
-        auto item = LocaleItem::fromJson(arr.at(i).toObject(), &why);
-        if (!item) {
-            result.error = QStringLiteral("entry %1: %2").arg(i).arg(why);
-            return result;
-        }
-        items.append(std::move(*item));
-    }
-    result.locales = std::move(items);
+    result.locales = json::readRecords<LocaleItem>(doc.array(), QStringLiteral("entry"), result.error);
     return result;
 }
 

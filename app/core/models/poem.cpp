@@ -56,16 +56,16 @@ std::optional<Poem> Poem::fromJson(const QJsonObject& o, QString* e) {
     Poem p;
     // Every key of a chain is type-checked even when an earlier one already
     // answered, so a malformed record is never half accepted.
-    const bool ok = str(o, {"id"}, p.id, e) && str(o, {"slug", "id"}, p.slug, e) &&
-                    str(o, {"titleSc"}, p.titleSc, e) && str(o, {"titleTw", "titleTc", "titleSc"}, p.titleTw, e) &&
-                    str(o, {"titleHk", "titleTc", "titleSc"}, p.titleHk, e) &&
-                    str(o, {"authorSc"}, p.authorSc, e) && str(o, {"authorTc", "authorSc"}, p.authorTc, e) &&
-                    str(o, {"dynastySc"}, p.dynastySc, e) && str(o, {"dynastyTc", "dynastySc"}, p.dynastyTc, e) &&
-                    str(o, {"form"}, p.form, e) && str(o, {"theme"}, p.theme, e) &&
-                    str(o, {"emotion"}, p.emotion, e) && str(o, {"source"}, p.source, e) &&
-                    list(o, {"linesSc", "lines"}, p.linesSc, e) && list(o, {"linesTw", "linesSc"}, p.linesTw, e) &&
-                    list(o, {"linesHk", "linesTw"}, p.linesHk, e) && map(o, "translations", p.translations, e) &&
-                    map(o, "appreciation", p.appreciation, e);
+    const bool ok =
+        str(o, {"id"}, p.id, e) && str(o, {"slug", "id"}, p.slug, e) && str(o, {"titleSc"}, p.titleSc, e) &&
+        str(o, {"titleTw", "titleTc", "titleSc"}, p.titleTw, e) &&
+        str(o, {"titleHk", "titleTc", "titleSc"}, p.titleHk, e) && str(o, {"authorSc"}, p.authorSc, e) &&
+        str(o, {"authorTc", "authorSc"}, p.authorTc, e) && str(o, {"dynastySc"}, p.dynastySc, e) &&
+        str(o, {"dynastyTc", "dynastySc"}, p.dynastyTc, e) && str(o, {"form"}, p.form, e) &&
+        str(o, {"theme"}, p.theme, e) && str(o, {"emotion"}, p.emotion, e) &&
+        str(o, {"source"}, p.source, e) && list(o, {"linesSc", "lines"}, p.linesSc, e) &&
+        list(o, {"linesTw", "linesSc"}, p.linesTw, e) && list(o, {"linesHk", "linesTw"}, p.linesHk, e) &&
+        map(o, "translations", p.translations, e) && map(o, "appreciation", p.appreciation, e);
     if (!ok)
         return std::nullopt;
     QStringList imagery;
@@ -101,9 +101,13 @@ QString Poem::dynastyFor(const LocaleItem& l) const {
     return l.script == QLatin1String("tc") ? dynastyTc : dynastySc;
 }
 
-QString Poem::translationFor(const LocaleItem& l) const { return localized(translations, l.code); }
+QString Poem::translationFor(const LocaleItem& l) const {
+    return localized(translations, l.code);
+}
 
-QString Poem::appreciationFor(const LocaleItem& l) const { return localized(appreciation, l.code); }
+QString Poem::appreciationFor(const LocaleItem& l) const {
+    return localized(appreciation, l.code);
+}
 
 bool Poem::matchesKey(const QString& key) const {
     const QString k = key.toLower();
@@ -131,24 +135,7 @@ CorpusParseResult parseCorpus(const QByteArray& utf8) {
         result.error = QStringLiteral("the corpus is not an array");
         return result;
     }
-    const QJsonArray arr = doc.array();
-    QList<Poem> poems;
-    poems.reserve(arr.size());
-    for (qsizetype i = 0; i < arr.size(); ++i) {
-        const QJsonValue v = arr.at(i);
-        if (!v.isObject()) {
-            result.error = QStringLiteral("poem %1 is not an object").arg(i);
-            return result;
-        }
-        QString why;
-        auto poem = Poem::fromJson(v.toObject(), &why);
-        if (!poem) {
-            result.error = QStringLiteral("poem %1: %2").arg(i).arg(why);
-            return result;
-        }
-        poems.append(std::move(*poem));
-    }
-    result.poems = std::move(poems);
+    result.poems = json::readRecords<Poem>(doc.array(), QStringLiteral("poem"), result.error);
     return result;
 }
 
