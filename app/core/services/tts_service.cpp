@@ -122,6 +122,13 @@ void VelmoTtsService::setHighlight(std::optional<KaraokeHighlight> h) {
     Q_EMIT highlightChanged();
 }
 
+void VelmoTtsService::showIdle() {
+    setState(PoemPlaybackState::idle);
+    setScope(QString());
+    setProgress(0);
+    setHighlight(std::nullopt);
+}
+
 // ---- operations --------------------------------------------------------------
 
 QCoro::Task<> VelmoTtsService::speak(QString text, QString scope, QString lang) {
@@ -155,10 +162,7 @@ QCoro::Task<> VelmoTtsService::stop() {
         if (!self || !isCurrent(token))
             co_return;
     }
-    setState(PoemPlaybackState::idle);
-    setScope(QString());
-    setProgress(0);
-    setHighlight(std::nullopt);
+    showIdle();
 }
 
 QCoro::Task<> VelmoTtsService::pause() {
@@ -300,10 +304,7 @@ void VelmoTtsService::_finishSession(quint64 token) {
     _stopLoadingTicker();
     _neuralActive = false;
     _audioStarted = false;
-    setState(PoemPlaybackState::idle);
-    setScope(QString());
-    setProgress(0);
-    setHighlight(std::nullopt);
+    showIdle();
 }
 
 void VelmoTtsService::_startLoadingTicker(quint64 token, int startValue) {

@@ -83,6 +83,8 @@ private:
     void setScope(const QString& s);
     void setProgress(int p);
     void setHighlight(std::optional<KaraokeHighlight> h);
+    // Idle, no scope, no progress, no highlight: how every reading ends.
+    void showIdle();
     bool isCurrent(quint64 token) const { return token == _readingToken; }
 
     QPointer<engine::AudioPlayer> _player;
