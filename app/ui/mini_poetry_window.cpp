@@ -1,6 +1,6 @@
 #include "app/ui/mini_poetry_window.h"
 
-#include "app/core/services/window_texts.h"
+#include "app/core/services/i18n_extra.h"
 #include "engine/asset_bundle.h"
 
 #include <QFrame>
@@ -74,7 +74,7 @@ QColor withAlpha(QColor c, double alpha) {
     return c;
 }
 
-enum class Glyph { pin, pinFilled, expand, previous, next, play };
+enum class Glyph { pin, pinFilled, expand, previous, next, play, pause, stop };
 
 // Small line icons drawn in the palette's colours, so they follow every skin.
 QIcon glyphIcon(Glyph glyph, const QColor& color) {
@@ -114,6 +114,16 @@ QIcon glyphIcon(Glyph glyph, const QColor& color) {
         tri.addPolygon(QPolygonF{{12, 8}, {28, 18}, {12, 28}});
         tri.closeSubpath();
         p.fillPath(tri, color);
+        break;
+    }
+    case Glyph::pause:
+        p.fillRect(QRectF(10, 8, 6, 20), color);
+        p.fillRect(QRectF(20, 8, 6, 20), color);
+        break;
+    case Glyph::stop: {
+        QPainterPath square;
+        square.addRoundedRect(QRectF(9, 9, 18, 18), 3, 3);
+        p.fillPath(square, color);
         break;
     }
     }
@@ -210,10 +220,12 @@ MiniPoetryWindow::MiniPoetryWindow(HomeShellState& state, QWidget* parent) : QWi
     m_read = new QPushButton(m_card);
     m_read->setObjectName(QStringLiteral("miniRead"));
     m_read->setIconSize(QSize(14, 14));
+    m_stop = iconButton(m_card, QStringLiteral("miniStop"));
     m_next = iconButton(m_card, QStringLiteral("miniNext"));
     controls->addStretch(1);
     controls->addWidget(m_prev);
     controls->addWidget(m_read);
+    controls->addWidget(m_stop);
     controls->addWidget(m_next);
     controls->addStretch(1);
     col->addLayout(controls);
@@ -222,6 +234,10 @@ MiniPoetryWindow::MiniPoetryWindow(HomeShellState& state, QWidget* parent) : QWi
     connect(m_expand, &QToolButton::clicked, this, [this] { m_state._toggleMiniWindowMode(false); });
     connect(m_prev, &QToolButton::clicked, this, [this] { m_state.stepPoem(-1, m_poems); });
     connect(m_next, &QToolButton::clicked, this, [this] { m_state.stepPoem(+1, m_poems); });
+    connect(m_read, &QPushButton::clicked, this, [this] { m_state.miniReadAloud(); });
+    connect(m_stop, &QToolButton::clicked, this, [this] { m_state.stopReadAloud(); });
+    // Only the control row follows the reading; the rest waits for the next render.
+    connect(&m_state._tts, &VelmoTtsService::stateChanged, this, &MiniPoetryWindow::refreshControls);
 }
 
 void MiniPoetryWindow::refresh() {
@@ -260,8 +276,8 @@ void MiniPoetryWindow::_buildMiniPoetryWindow(const VelmoPalette& pal, const Loc
 
     m_title->setText(poem.titleFor(locale));
     m_title->setColor(pal.ink);
-    m_byline->setText(QStringLiteral("〔%1〕%2")
-                          .arg(WindowTexts::era(locale.code, poem.dynastySc), poem.authorFor(locale)));
+    m_byline->setText(
+        QStringLiteral("〔%1〕%2").arg(I18nExtra::era(locale.code, poem.dynastySc), poem.authorFor(locale)));
     m_byline->setColor(pal.inkMuted);
     const QStringList lines = poem.linesFor(locale).mid(0, 4);
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
@@ -275,16 +291,27 @@ void MiniPoetryWindow::_buildMiniPoetryWindow(const VelmoPalette& pal, const Loc
     m_next->setIcon(glyphIcon(Glyph::next, pal.ink));
     m_next->setToolTip(say("下一首", "Next"));
 
-    // The read control joins the read-aloud controller; until that is part of
-    // the state it shows what it will do and stays off.
-    m_read->setIcon(glyphIcon(Glyph::play, pal.accent));
-    m_read->setText(WindowTexts::t(locale.code, QStringLiteral("readPoem"), QStringLiteral("朗读全诗")));
-    m_read->setEnabled(false);
-    m_read->setToolTip(say("朗读暂不可用", "Reading aloud is not available yet"));
+    m_palette = pal;
+    m_localeCode = locale.code;
+    refreshControls();
+}
+
+void MiniPoetryWindow::refreshControls() {
+    if (m_localeCode.isEmpty())
+        return; // not built yet
+    const VelmoPalette& pal = m_palette;
+    const PoemPlaybackState st = m_state._tts.state();
+    const bool playing = st == PoemPlaybackState::playing;
+    m_read->setIcon(glyphIcon(playing ? Glyph::pause : Glyph::play, pal.accent));
+    m_read->setText(
+        I18nExtra::t(m_localeCode, playing ? QStringLiteral("pause") : QStringLiteral("readPoem")));
     m_read->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 14px;"
                        " padding: 4px 14px; font-size: 12px; font-weight: 600; }")
             .arg(css(pal.accent), css(withAlpha(pal.accent, 0.12))));
+    m_stop->setIcon(glyphIcon(Glyph::stop, pal.accent));
+    m_stop->setToolTip(I18nExtra::t(m_localeCode, QStringLiteral("stop")));
+    m_stop->setVisible(playing || st == PoemPlaybackState::paused);
 }
 
 } // namespace velmo

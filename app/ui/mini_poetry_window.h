@@ -26,9 +26,14 @@ public:
     void _buildMiniPoetryWindow(const VelmoPalette& palette, const LocaleItem& locale,
                                 const QList<Poem>& poems, const Poem& poem);
 
+    // The read and stop buttons, after every change of the read-aloud state.
+    void refreshControls();
+
 private:
     HomeShellState& m_state;
-    QList<Poem> m_poems; // the list stepping walks, as given at the last build
+    VelmoPalette m_palette;
+    QString m_localeCode; // of the last build; empty before the first
+    QList<Poem> m_poems;  // the list stepping walks, as given at the last build
     VelmoSkin m_logoSkin{};
     bool m_hasLogo = false;
 
@@ -43,6 +48,7 @@ private:
     QList<detail::FitLabel*> m_lines;
     QToolButton* m_prev;
     QPushButton* m_read;
+    QToolButton* m_stop;
     QToolButton* m_next;
 };
 

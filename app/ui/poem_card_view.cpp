@@ -161,11 +161,13 @@ void PoemCardView::refresh() {
     const LocaleItem& loc = s._activeLocale;
     const QString code = loc.code;
     auto tr = [&code](const char* key) { return I18nExtra::t(code, QLatin1String(key)); };
-    m_title->setText(poem->titleFor(loc));
-    m_meta->setText(I18nExtra::era(code, poem->dynastySc) + QStringLiteral(" · ") + poem->authorFor(loc) +
+    const PoemTexts texts = s._displayedTexts(*poem, loc);
+    m_title->setText(texts.title);
+    m_meta->setText(I18nExtra::era(code, poem->dynastySc) + QStringLiteral(" · ") + texts.author +
                     QStringLiteral(" · ") + I18nExtra::form(code, poem->form));
-    const QString values[] = {I18nExtra::era(code, poem->dynastySc), poem->authorFor(loc),
-                              I18nExtra::theme(code, poem->theme), I18nExtra::emotion(code, poem->emotion)};
+    // The chips show the notes' labels; a tap still filters by the corpus values.
+    const QString values[] = {I18nExtra::era(code, poem->dynastySc), texts.author, texts.theme,
+                              texts.emotion};
     static const char* keys[] = {"dynasty", "author", "theme", "emotion"};
     for (int i = 0; i < 4; ++i) {
         m_tags[i]->setText(tr(keys[i]) + QStringLiteral("·") + values[i]);

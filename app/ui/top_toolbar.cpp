@@ -95,7 +95,7 @@ TopToolbar::TopToolbar(HomeShellState* state, const ReaderTheme* theme, std::fun
 
     m_mini = new IconButton(theme, Icon::pip, this);
     m_mini->setObjectName(QStringLiteral("miniWindowButton"));
-    m_mini->setEnabled(false);
+    connect(m_mini, &IconButton::clicked, this, [this] { m_state->_toggleMiniWindowMode(true); });
     flow->addWidget(m_mini);
 
     m_bookmark = new IconButton(theme, Icon::bookmark, this);
@@ -165,7 +165,7 @@ void TopToolbar::refresh() {
         m_vertical->setText(I18nExtra::t(code, QStringLiteral("vertical")));
         m_recite->setText(I18nExtra::t(code, QStringLiteral("recite")));
         m_readAloud->setToolTip(I18nExtra::t(code, QStringLiteral("readPoem")));
-        m_mini->setToolTip(laterTip(code, zh ? QStringLiteral("迷你置顶小窗") : QStringLiteral("Mini Window")));
+        m_mini->setToolTip(zh ? QStringLiteral("迷你置顶小窗") : QStringLiteral("Mini Window"));
         m_bookmark->setToolTip(loc.t(QStringLiteral("navBookmarks"), QStringLiteral("收藏")));
         m_share->setText(loc.t(QStringLiteral("shareCard"), QStringLiteral("生成分享图")));
         m_share->setToolTip(laterTip(code, m_share->text()));

@@ -1,12 +1,14 @@
 #include "app/ui/translation_panel.h"
 
 #include "app/core/services/i18n_extra.h"
+#include "app/core/services/poem_notes_service.h"
 #include "app/core/state/home_shell_state.h"
 #include "app/ui/audio_controls.h"
 #include "app/ui/controls.h"
 #include "app/ui/flow_layout.h"
 #include "app/ui/inspector_card.h"
 #include "app/ui/karaoke_text.h"
+#include "app/ui/loading_indicator.h"
 #include "app/ui/reader_theme.h"
 
 #include <QEasingCurve>
@@ -17,20 +19,11 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace velmo {
 
 namespace {
-
-// Heading of the appreciation. The notes service owns these titles; until it
-// is part of the app this is its zh / other split for the two texts we know.
-QString appreciationTitle(const QString& code) {
-    if (code == QLatin1String("zh-CN"))
-        return QStringLiteral("深度赏析");
-    if (code.startsWith(QLatin1String("zh")))
-        return QStringLiteral("深度賞析");
-    return QStringLiteral("Literary Appreciation");
-}
 
 QWidget* headingRow(QWidget* parent, QLabel** icon, QLabel** title) {
     auto* w = new QWidget(parent);
@@ -42,6 +35,16 @@ QWidget* headingRow(QWidget* parent, QLabel** icon, QLabel** title) {
     row->addWidget(*icon);
     row->addWidget(*title);
     return w;
+}
+
+// Plain text that keeps its line breaks, at a line height of `multiple` times the type size.
+QString plainHtml(const QString& text, const QFont& font, double multiple) {
+    // Rich text scales the font's own line spacing, which already exceeds the size.
+    const double natural = QFontMetricsF(font).lineSpacing() / std::max(1.0, double(font.pixelSize()));
+    QString body = text.toHtmlEscaped();
+    body.replace(QLatin1Char('\n'), QStringLiteral("<br/>"));
+    const QString percent = QString::number(std::lround(multiple * 100 / natural));
+    return QStringLiteral("<p style=\"line-height:%1%;\">%2</p>").arg(percent, body);
 }
 
 void setColor(QWidget* w, const QColor& c) {
@@ -99,7 +102,13 @@ TranslationColumn::TranslationColumn(HomeShellState* state, const ReaderTheme* t
     auto* head = new QWidget(m_panel);
     auto* headFlow = new FlowLayout(head, 6, 6);
     headFlow->setSplit(1);
-    headFlow->addWidget(headingRow(head, &m_transIcon, &m_transTitle));
+    QWidget* transHeading = headingRow(head, &m_transIcon, &m_transTitle);
+    m_notesBusy = new LoadingIndicator(transHeading);
+    m_notesBusy->setObjectName(QStringLiteral("notesBusy"));
+    m_notesBusy->setFixedSize(16, 16);
+    m_notesBusy->hide();
+    transHeading->layout()->addWidget(m_notesBusy);
+    headFlow->addWidget(transHeading);
     auto* tools = new QWidget(head);
     auto* toolRow = new QHBoxLayout(tools);
     toolRow->setContentsMargins(0, 0, 0, 0);
@@ -122,6 +131,7 @@ TranslationColumn::TranslationColumn(HomeShellState* state, const ReaderTheme* t
     pc->addWidget(m_translation);
 
     m_appreciationBlock = new QWidget(m_panel);
+    m_appreciationBlock->setObjectName(QStringLiteral("appreciationBlock"));
     auto* ac = new QVBoxLayout(m_appreciationBlock);
     ac->setContentsMargins(0, 6, 0, 0);
     ac->setSpacing(12);
@@ -133,12 +143,34 @@ TranslationColumn::TranslationColumn(HomeShellState* state, const ReaderTheme* t
     auto* aheadFlow = new FlowLayout(ahead, 6, 6);
     aheadFlow->setSplit(1);
     aheadFlow->addWidget(headingRow(ahead, &m_apprIcon, &m_apprTitle));
+    m_apprTitle->setObjectName(QStringLiteral("appreciationTitle"));
     m_apprAudio = new SectionAudioControls(theme, &state->_tts, QStringLiteral("appreciation"), ahead);
     aheadFlow->addWidget(m_apprAudio);
     ac->addWidget(ahead);
     m_appreciation = new KaraokeLabel(QStringLiteral("appreciation"), m_appreciationBlock);
     ac->addWidget(m_appreciation);
     pc->addWidget(m_appreciationBlock);
+
+    m_notesBlock = new QWidget(m_panel);
+    m_notesBlock->setObjectName(QStringLiteral("notesBlock"));
+    auto* nc = new QVBoxLayout(m_notesBlock);
+    nc->setContentsMargins(0, 6, 0, 0);
+    nc->setSpacing(10);
+    auto* notesDivider = new QFrame(m_notesBlock);
+    notesDivider->setObjectName(QStringLiteral("notesDivider"));
+    notesDivider->setFixedHeight(1);
+    nc->addWidget(notesDivider);
+    QWidget* notesHeading = headingRow(m_notesBlock, &m_notesIcon, &m_notesTitle);
+    m_notesTitle->setObjectName(QStringLiteral("notesTitle"));
+    static_cast<QHBoxLayout*>(notesHeading->layout())->addStretch(1);
+    nc->addWidget(notesHeading);
+    m_notes = new QLabel(m_notesBlock);
+    m_notes->setObjectName(QStringLiteral("notesText"));
+    m_notes->setWordWrap(true);
+    m_notes->setTextFormat(Qt::RichText);
+    m_notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    nc->addWidget(m_notes);
+    pc->addWidget(m_notesBlock);
     col->addWidget(m_panel);
     col->addStretch(1);
     setWidget(content);
@@ -151,7 +183,7 @@ TranslationColumn::TranslationColumn(HomeShellState* state, const ReaderTheme* t
 void TranslationColumn::applyTheme() {
     const ReaderTheme& t = *m_theme;
     widget()->setStyleSheet(QStringLiteral("#translationColumnContent { background: transparent; }"
-                                           "#appreciationDivider { background: %1; }")
+                                           "#appreciationDivider, #notesDivider { background: %1; }")
                                 .arg(ReaderTheme::css(t.pal.border)));
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"
@@ -162,6 +194,11 @@ void TranslationColumn::applyTheme() {
                       .arg(ReaderTheme::css(ReaderTheme::withAlpha(t.pal.inkMuted, 0.35))));
     m_transIcon->setPixmap(makeIcon(Icon::book, t.pal.accent, 18).pixmap(18, 18));
     m_apprIcon->setPixmap(makeIcon(Icon::sparkle, t.appreciation(), 18).pixmap(18, 18));
+    m_notesIcon->setPixmap(makeIcon(Icon::notes, t.pal.inkMuted, 18).pixmap(18, 18));
+    m_notesTitle->setFont(t.ui(14, QFont::Bold));
+    setColor(m_notesTitle, t.pal.inkMuted);
+    setColor(m_notes, t.pal.inkMuted);
+    m_notesBusy->setColor(t.pal.accent);
     m_transTitle->setFont(t.ui(15, QFont::Bold));
     m_apprTitle->setFont(t.ui(15, QFont::Bold));
     setColor(m_transTitle, t.pal.accent);
@@ -187,10 +224,12 @@ void TranslationColumn::refresh() {
     const ReaderTheme& t = *m_theme;
     m_inspector->refresh();
     m_transTitle->setText(loc.t(QStringLiteral("translationTitle"), QStringLiteral("白话译文")));
-    m_apprTitle->setText(appreciationTitle(code));
-    // Notes, when the notes service provides them, take precedence over these corpus texts.
-    const QString translation = poem->translationFor(loc).trimmed();
-    const QString appreciation = poem->appreciationFor(loc).trimmed();
+    m_apprTitle->setText(PoemNotesService::appreciationTitleFor(code));
+    m_notesTitle->setText(PoemNotesService::notesTitleFor(code));
+    m_notesBusy->setVisible(s.notesBusy());
+    const PoemTexts texts = s._displayedTexts(*poem, loc);
+    const QString& translation = texts.translation;
+    const QString& appreciation = texts.appreciation;
     if (m_fontSize != s._poemFontSize) {
         m_fontSize = s._poemFontSize;
         QFont tf = t.ui(s._poemFontSize);
@@ -199,6 +238,14 @@ void TranslationColumn::refresh() {
         QFont af = t.ui(std::clamp(s._poemFontSize - 0.5, 14.5, 23.0));
         af.setLetterSpacing(QFont::AbsoluteSpacing, 0.25);
         m_appreciation->setFont(af);
+        QFont nf = t.ui(std::clamp(s._poemFontSize - 2, 13.5, 21.0));
+        m_notes->setFont(nf);
+        m_notesSource.clear(); // set again below with the new line height
+    }
+    m_notesBlock->setVisible(!texts.notes.isEmpty());
+    if (texts.notes != m_notesSource) {
+        m_notesSource = texts.notes;
+        m_notes->setText(plainHtml(texts.notes, m_notes->font(), 1.8));
     }
     const auto highlight = s._tts.highlight();
     m_translation->setSource(translation, t.pal.accent, t.pal.ink, 190);

@@ -12,12 +12,15 @@ namespace velmo {
 class HomeShellState;
 class InspectorCard;
 class KaraokeLabel;
+class LoadingIndicator;
 class PillButton;
 class SectionAudioControls;
 struct ReaderTheme;
 
-// The translation column: the inspector card above the translation and the
-// appreciation, each readable aloud with its words lit as they are spoken.
+// The translation column: the inspector card above the translation, the
+// appreciation and the word notes. Translation and appreciation are readable
+// aloud with their words lit as they are spoken; fetched notes replace the
+// corpus texts as soon as they are cached.
 class TranslationColumn : public QScrollArea {
     Q_OBJECT
 public:
@@ -48,6 +51,12 @@ private:
     QLabel* m_apprTitle;
     SectionAudioControls* m_apprAudio;
     KaraokeLabel* m_appreciation;
+    LoadingIndicator* m_notesBusy;
+    QWidget* m_notesBlock;
+    QLabel* m_notesIcon;
+    QLabel* m_notesTitle;
+    QLabel* m_notes;
+    QString m_notesSource; // the word notes m_notes shows, to skip re-rendering the same text
     double m_fontSize = 0;
 };
 

@@ -1,10 +1,14 @@
+#include "app/core/services/poem_notes_service.h"
 #include "app/core/state/home_shell_state.h"
+#include "app/core/state/poem_texts.h"
 #include "app/core/state/reader_cells.h"
 #include "app/core/utils/web_url.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_env.h"
 
 #include <QSignalSpy>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace velmo;
@@ -14,7 +18,8 @@ namespace {
 const QByteArray kCorpus = R"([
   {"id": "jingyesi", "slug": "jingyesi", "titleSc": "静夜思", "authorSc": "李白", "dynastySc": "唐五代",
    "form": "唐诗", "theme": "思乡怀远", "emotion": "思乡惆怅",
-   "linesSc": ["床前明月光，疑是地上霜。", "举头望明月，低头思故乡。"]},
+   "linesSc": ["床前明月光，疑是地上霜。", "举头望明月，低头思故乡。"],
+   "translations": {"zh-CN": "床前洒满明亮的月光。"}},
   {"id": "comma", "slug": "comma", "titleSc": "逗", "authorSc": "佚名", "dynastySc": "宋金",
    "linesSc": ["，春眠不觉晓"]},
   {"id": "empty", "slug": "empty", "titleSc": "空", "authorSc": "佚名", "dynastySc": "宋金", "linesSc": []},
@@ -93,6 +98,10 @@ private Q_SLOTS:
     void karaokeIsClampedToTheText_data();
     void karaokeIsClampedToTheText();
     void autoScrollIsClaimedOncePerOffset();
+    void poemTextsPreferNonEmptyNotes_data();
+    void poemTextsPreferNonEmptyNotes();
+    void toolbarTranslationIsTheOneOnScreen_data();
+    void toolbarTranslationIsTheOneOnScreen();
 };
 
 void TstReaderOps::libraryRowBecomesCurrent_data() {
@@ -391,6 +400,77 @@ void TstReaderOps::autoScrollIsClaimedOncePerOffset() {
     QVERIFY(f.s.claimAutoScroll(22));
     QVERIFY(f.s.claimAutoScroll(10));
     QCOMPARE(changed.count(), 0);
+}
+
+void TstReaderOps::poemTextsPreferNonEmptyNotes_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QByteArray>("notes"); // JSON; empty for none
+    QTest::addColumn<QStringList>("texts"); // title, author, theme, emotion, translation, appreciation, notes
+    QTest::newRow("no notes: corpus, labels localized")
+        << "en" << QByteArray()
+        << QStringList{"静夜思", "李白", "Homesickness", "Nostalgic & Melancholic", "Corpus translation.",
+                       "Corpus essay.", ""};
+    QTest::newRow("every notes field wins")
+        << "en"
+        << QByteArray(R"({"title": "Quiet Night", "author": "Li Bai", "theme": "Home", "emotion": "Longing",
+                          "translation": " By my bed. ", "appreciation": "An essay.", "notes": "bed: couch\n"})")
+        << QStringList{"Quiet Night (静夜思)", "Li Bai", "Home", "Longing", "By my bed.", "An essay.", "bed: couch"};
+    QTest::newRow("empty fields fall back")
+        << "en" << QByteArray(R"({"title": "", "author": "", "translation": "", "appreciation": "An essay."})")
+        << QStringList{"静夜思", "李白", "Homesickness", "Nostalgic & Melancholic", "Corpus translation.",
+                       "An essay.", ""};
+    QTest::newRow("notes title equal to the corpus title is not repeated")
+        << "en" << QByteArray(R"({"title": "静夜思", "translation": "T"})")
+        << QStringList{"静夜思", "李白", "Homesickness", "Nostalgic & Melancholic", "T", "Corpus essay.", ""};
+    QTest::newRow("chinese: the notes title alone")
+        << "zh-CN" << QByteArray(R"({"title": "夜思", "translation": "床前月光。"})")
+        << QStringList{"夜思", "李白", "思乡怀远", "思乡惆怅", "床前月光。", "Corpus essay.", ""};
+}
+
+void TstReaderOps::poemTextsPreferNonEmptyNotes() {
+    QFETCH(QString, code);
+    QFETCH(QByteArray, notes);
+    QFETCH(QStringList, texts);
+    Poem poem;
+    poem.id = poem.slug = "jingyesi";
+    poem.titleSc = "静夜思";
+    poem.authorSc = "李白";
+    poem.theme = "思乡怀远";
+    poem.emotion = "思乡惆怅";
+    poem.translations = {{"en", "  Corpus translation.\n"}};
+    poem.appreciation = {{"en", "Corpus essay."}};
+    LocaleItem locale;
+    locale.code = code;
+    std::optional<PoemNotesResult> result;
+    if (!notes.isEmpty())
+        result = PoemNotesResult::fromJson(QJsonDocument::fromJson(notes).object());
+    const PoemTexts t = poemTextsFor(poem, locale, result);
+    QCOMPARE((QStringList{t.title, t.author, t.theme, t.emotion, t.translation, t.appreciation, t.notes}), texts);
+}
+
+void TstReaderOps::toolbarTranslationIsTheOneOnScreen_data() {
+    QTest::addColumn<QString>("stored"); // the stored notes of the poem, or none
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("cached notes") << R"({"translation": "月光照在床前。"})" << "月光照在床前。";
+    QTest::newRow("no notes") << "" << "床前洒满明亮的月光。";
+    QTest::newRow("notes without a translation") << R"({"appreciation": "赏析。"})" << "床前洒满明亮的月光。";
+}
+
+void TstReaderOps::toolbarTranslationIsTheOneOnScreen() {
+    QFETCH(QString, stored);
+    Fixture f;
+    PoemNotesService notes;
+    f.s.setNotesService(&notes);
+    if (!stored.isEmpty()) {
+        f.plugins.prefs->m_values.insert(prefkeys::notesPrefix + "jingyesi|zh-CN", stored);
+        QVERIFY(QCoro::waitFor(notes.fetchNotes("jingyesi", "zh-CN"))); // now in the memory cache
+    }
+    QSignalSpy scopes(&f.s._tts, &VelmoTtsService::scopeChanged);
+    f.s.chooseReadAloud("trans");
+    QVERIFY(!scopes.isEmpty()); // no service here: the reading ends at once, after it began
+    QCOMPARE(scopes.first().first().toString(), "translation");
+    QCOMPARE(f.s._tts.chunks().size(), 1);
+    QTEST(f.s._tts.chunks().first().text, "spoken");
 }
 
 QTEST_MAIN(TstReaderOps)

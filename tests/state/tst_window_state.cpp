@@ -172,11 +172,11 @@ void TstWindowState::pageTitle_data() {
     QTest::newRow("no notes") << "en"
                               << ""
                               << ""
-                              << "T-a · 唐五代 · 李白 · 唐诗 — Velmo";
+                              << "T-a · Tang · 李白 · Tang Poetry — Velmo";
     QTest::newRow("english notes title") << "en"
                                          << "Night Thoughts"
                                          << "Li Bai"
-                                         << "Night Thoughts (T-a) · 唐五代 · Li Bai · 唐诗 — Velmo";
+                                         << "Night Thoughts (T-a) · Tang · Li Bai · Tang Poetry — Velmo";
     QTest::newRow("chinese takes the notes title") << "zh-CN"
                                                    << "静夜思"
                                                    << ""
@@ -207,7 +207,7 @@ void TstWindowState::englishNotesTitleEqualToCorpusIsUsedOnce() {
     };
     s._syncPageIdentity(s._poems[0], s._activeLocale);
     QTRY_COMPARE(titles.calls.size(), 1);
-    QCOMPARE(titles.titles().first(), "T-a · 唐五代 · 李白 · 唐诗 — Velmo");
+    QCOMPARE(titles.titles().first(), "T-a · Tang · 李白 · Tang Poetry — Velmo");
 }
 
 void TstWindowState::openPoemBySlug_data() {

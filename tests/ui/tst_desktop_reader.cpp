@@ -1,3 +1,5 @@
+#include "app/core/services/poem_notes_service.h"
+#include "app/core/services/prefs_service.h"
 #include "app/core/state/home_shell_state.h"
 #include "app/core/utils/web_url.h"
 #include "app/ui/controls.h"
@@ -8,15 +10,19 @@
 #include "app/ui/poem_grid_widget.h"
 #include "app/ui/sidebar_view.h"
 #include "app/ui/translation_panel.h"
+#include "app/ui/top_toolbar.h"
 #include "app/ui/velmo_app.h"
+#include "engine/method_channel.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_env.h"
+#include "tests/support/test_http_server.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 using namespace velmo;
 
@@ -26,7 +32,7 @@ const QByteArray kCorpus = R"([
   {"id": "jingyesi", "slug": "jingyesi", "titleSc": "静夜思", "authorSc": "李白", "dynastySc": "唐五代",
    "form": "唐诗", "theme": "思乡怀远", "emotion": "思乡惆怅", "source": "唐诗三百首",
    "linesSc": ["床前明月光，疑是地上霜。", "举头望明月，低头思故乡。"],
-   "translations": {"en": "Moonlight before my bed."}},
+   "translations": {"en": "Moonlight before my bed."}, "appreciation": {"en": "A corpus essay."}},
   {"id": "chunxiao", "slug": "chunxiao", "titleSc": "春晓", "authorSc": "孟浩然", "dynastySc": "唐五代",
    "form": "唐诗", "theme": "山水田园", "emotion": "闲适淡泊", "linesSc": ["春，眠不觉晓"]},
   {"id": "song", "slug": "song", "titleSc": "宋词", "authorSc": "苏轼", "dynastySc": "宋金",
@@ -51,15 +57,23 @@ const QByteArray kCatalogue = R"([
 struct Screen {
     test::TempEnv env;
     test::FakePlugins plugins;
+    PoemNotesService notes; // its own, so no test sees notes another one cached
     std::unique_ptr<HomeShell> shell;
-    explicit Screen(const QString& locale = QStringLiteral("en")) {
+    // storedNotes: the notes of the first poem in that locale, as an earlier run stored them.
+    explicit Screen(const QString& locale = QStringLiteral("en"), const QByteArray& storedNotes = {},
+                    const QString& serviceUrl = {}) {
         env.useOwnAssets();
         env.writeAsset("data/poems_corpus.json", kCorpus);
         env.writeAsset("data/char_lexicon.json", kLexicon);
         env.writeAsset("i18n/locales_30.json", kCatalogue);
+        if (!serviceUrl.isEmpty())
+            env.set("VELMO_SERVICE_BASE_URL", serviceUrl);
         WebUrl::setBaseAddress(QUrl());
         plugins.prefs->m_values.insert(prefkeys::locale, locale);
+        if (!storedNotes.isEmpty())
+            plugins.prefs->m_values.insert(prefkeys::notesPrefix + "jingyesi|" + locale, QString::fromUtf8(storedNotes));
         shell = std::make_unique<HomeShell>(VelmoSkin::ricePaper, VelmoAppearanceMode::system, nullptr, nullptr);
+        shell->state().setNotesService(&notes);
         shell->resize(1440, 919);
         shell->show();
         QSignalSpy loaded(shell.get(), &HomeShell::loaded);
@@ -82,6 +96,26 @@ struct Screen {
     }
 };
 
+// Plays the host's window channel: records the calls and answers yes.
+struct WindowHost {
+    engine::MethodChannel channel{QStringLiteral("velmo/window"), &engine::BinaryMessenger::hostEnd()};
+    QList<engine::MethodCall> calls;
+    WindowHost() {
+        channel.setMethodCallHandler([this](const engine::MethodCall& call, engine::MethodReply reply) {
+            calls.append(call);
+            reply(engine::MethodResult::success(true));
+        });
+    }
+    ~WindowHost() { channel.setMethodCallHandler({}); }
+};
+
+// The text of a rich-text label, without its markup.
+QString plainText(const QLabel* label) {
+    QTextDocument doc;
+    doc.setHtml(label->text());
+    return doc.toPlainText();
+}
+
 } // namespace
 
 class TstDesktopReader : public QObject {
@@ -103,6 +137,11 @@ private Q_SLOTS:
     void appearanceButtonCycles();
     void skinChipsSwitchLive();
     void rightToLeftKeepsThePoemLeftToRight();
+    void readingTextsComeFromNotesOrCorpus_data();
+    void readingTextsComeFromNotesOrCorpus();
+    void notesArrivingRefreshTheScreen();
+    void miniWindowButtonEntersMiniMode_data();
+    void miniWindowButtonEntersMiniMode();
 };
 
 void TstDesktopReader::sidebarTapStopsReadingAndInspects() {
@@ -381,6 +420,111 @@ void TstDesktopReader::rightToLeftKeepsThePoemLeftToRight() {
     QVERIFY(sc.grid()->cellRect(0, 0).left() < sc.grid()->cellRect(0, 1).left());
     // The sidebar sits on the leading (right) side.
     QVERIFY(sc.find("sidebar")->mapTo(sc.shell.get(), QPoint(0, 0)).x() > sc.shell->width() / 2);
+}
+
+void TstDesktopReader::readingTextsComeFromNotesOrCorpus_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("authorChip");
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<QString>("appreciation");
+    QTest::addColumn<QString>("notes"); // "" when the notes block is hidden
+    QTest::addColumn<QString>("appreciationTitle");
+    QTest::addColumn<QString>("notesTitle");
+    const QByteArray full = R"({"title": "Quiet Night Thoughts", "author": "Li Bai", "theme": "Homesickness",
+        "translation": "  Moonlight before my bed,\nfrost on the ground.\n", "appreciation": "A notes essay.",
+        "notes": "bed: a couch"})";
+    QTest::newRow("no notes: the corpus")
+        << "en" << QByteArray() << "静夜思" << "Poet·李白" << "Moonlight before my bed." << "A corpus essay." << ""
+        << "Literary Appreciation" << "Annotations & Notes";
+    QTest::newRow("notes win")
+        << "en" << full << "Quiet Night Thoughts (静夜思)" << "Poet·Li Bai"
+        << "Moonlight before my bed,\nfrost on the ground." << "A notes essay." << "bed: a couch"
+        << "Literary Appreciation" << "Annotations & Notes";
+    QTest::newRow("empty notes fields fall back one by one")
+        << "en" << QByteArray(R"({"title": "静夜思", "author": "", "translation": "", "appreciation": "Only this."})")
+        << "静夜思" << "Poet·李白" << "Moonlight before my bed." << "Only this." << "" << "Literary Appreciation"
+        << "Annotations & Notes";
+    QTest::newRow("chinese: the notes title alone")
+        << "zh-TW" << QByteArray(R"({"title": "靜夜思", "translation": "床前月光。", "notes": "床：井欄"})") << "靜夜思"
+        << "作者·李白" << "床前月光。" << "A corpus essay." << "床：井欄" << "深度賞析" << "字詞注釋";
+}
+
+void TstDesktopReader::readingTextsComeFromNotesOrCorpus() {
+    QFETCH(QString, locale);
+    QFETCH(QByteArray, stored);
+    Screen sc(locale, stored);
+    // Stored or not, the notes are looked up once the poem is on screen.
+    QTRY_COMPARE(sc.s()._notesRequestKey, std::optional<QString>("jingyesi|" + locale));
+    QTRY_COMPARE(sc.notes.getCachedSync("jingyesi", locale).has_value(), !stored.isEmpty());
+    QTRY_VERIFY(!sc.s()._notesLoading);
+    QTEST(sc.find<QLabel>("poemTitle")->text(), "title");
+    QTEST(sc.find<Chip>("tagChip_author")->text(), "authorChip");
+    QTEST(sc.find<KaraokeLabel>("translationText")->source(), "translation");
+    QTEST(sc.find<KaraokeLabel>("appreciationText")->source(), "appreciation");
+    QFETCH(QString, appreciation);
+    QCOMPARE(sc.find("appreciationBlock")->isVisible(), !appreciation.isEmpty());
+    QFETCH(QString, notes);
+    QCOMPARE(sc.find("notesBlock")->isVisible(), !notes.isEmpty());
+    if (!notes.isEmpty())
+        QCOMPARE(plainText(sc.find<QLabel>("notesText")), notes);
+    QTEST(sc.find<QLabel>("appreciationTitle")->text(), "appreciationTitle");
+    QTEST(sc.find<QLabel>("notesTitle")->text(), "notesTitle");
+    // The play button reads what is shown.
+    QTest::mouseClick(sc.find("translationPlay"), Qt::LeftButton);
+    QFETCH(QString, translation);
+    QCOMPARE(sc.s()._tts.chunks().size(), 1);
+    QCOMPARE(sc.s()._tts.chunks().first().text, translation);
+    const QString dir = qEnvironmentVariable("VELMO_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        sc.shell->grab().save(dir + "/notes_" + QString(QTest::currentDataTag()).replace(' ', '_') + ".png");
+}
+
+void TstDesktopReader::notesArrivingRefreshTheScreen() {
+    test::TestHttpServer server;
+    test::TestResponse held = test::TestResponse::json(
+        R"({"title": "Quiet Night Thoughts", "translation": "Fetched translation.", "notes": "fetched notes"})");
+    held.hold = true;
+    server.route("/api/poem-notes", held);
+    Screen sc("en", {}, server.baseUrl());
+    QTRY_COMPARE(server.heldCount(), 1);
+    // While the fetch runs: the corpus texts and a busy sign by the heading.
+    QVERIFY(sc.find("notesBusy")->isVisible());
+    QCOMPARE(sc.find<KaraokeLabel>("translationText")->source(), QStringLiteral("Moonlight before my bed."));
+    QVERIFY(!sc.find("notesBlock")->isVisible());
+    server.release();
+    QTRY_COMPARE(sc.find<KaraokeLabel>("translationText")->source(), QStringLiteral("Fetched translation."));
+    QVERIFY(!sc.find("notesBusy")->isVisible());
+    QVERIFY(sc.find("notesBlock")->isVisible());
+    QCOMPARE(sc.find<QLabel>("poemTitle")->text(), QStringLiteral("Quiet Night Thoughts (静夜思)"));
+    // The corpus appreciation stays where the notes have none.
+    QCOMPARE(sc.find<KaraokeLabel>("appreciationText")->source(), QStringLiteral("A corpus essay."));
+}
+
+void TstDesktopReader::miniWindowButtonEntersMiniMode_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("tooltip");
+    QTest::newRow("en") << "en" << "Mini Window";
+    QTest::newRow("zh-TW") << "zh-TW" << "迷你置顶小窗";
+    QTest::newRow("zh-HK") << "zh-HK" << "迷你置顶小窗";
+    QTest::newRow("ar") << "ar" << "Mini Window";
+}
+
+void TstDesktopReader::miniWindowButtonEntersMiniMode() {
+    QFETCH(QString, locale);
+    WindowHost host;
+    Screen sc(locale);
+    auto* button = sc.find<IconButton>("miniWindowButton");
+    QVERIFY(button->isEnabled());
+    QTEST(button->toolTip(), "tooltip");
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(sc.s()._miniMode);
+    QCOMPARE(sc.shell->currentLayout(), ShellLayout::mini);
+    QTRY_COMPARE(host.calls.size(), 1);
+    QCOMPARE(host.calls[0].method, QStringLiteral("setMiniMode"));
+    QCOMPARE(host.calls[0].arguments.toMap(),
+             (QVariantMap{{"mini", true}, {"alwaysOnTop", true}, {"width", 360}, {"height", 230}}));
 }
 
 QTEST_MAIN(TstDesktopReader)

@@ -1,6 +1,10 @@
 #include "app/ui/home_shell.h"
 #include "app/ui/mini_poetry_window.h"
+#include "app/core/utils/tts_disk_cache_io.h"
 #include "tests/support/fakes.h"
+#include "tests/support/scripted_audio_player.h"
+#include "tests/support/temp_env.h"
+#include "tests/support/test_http_server.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -55,6 +59,7 @@ private Q_SLOTS:
     void stepButtonsWalkTheList();
     void expandLeavesMiniMode();
     void shellShowsTheMiniWindowInMiniMode();
+    void readControlFollowsTheController();
 
 private:
     std::optional<test::FakePlugins> m_plugins;
@@ -95,8 +100,8 @@ void TstMiniWindow::texts() {
     QTEST(child<QToolButton>(w, "miniPrevious")->toolTip(), "previous");
     auto* read = child<QPushButton>(w, "miniRead");
     QTEST(read->text(), "read");
-    QVERIFY(!read->isEnabled()); // until read-aloud is part of the state
-    QVERIFY(!read->toolTip().isEmpty());
+    QVERIFY(read->isEnabled());
+    QVERIFY(child<QToolButton>(w, "miniStop")->isHidden()); // nothing is being read
     QCOMPARE(child<QLabel>(w, "miniAppName")->text(), s._activeLocale.appName);
     // Four of the six lines.
     QVERIFY(!child<QWidget>(w, "miniLine3")->isHidden());
@@ -147,6 +152,62 @@ void TstMiniWindow::shellShowsTheMiniWindowInMiniMode() {
     QCOMPARE(shell.currentLayout(), ShellLayout::mini);
     shell.state()._toggleMiniWindowMode(false);
     QCOMPARE(shell.currentLayout(), ShellLayout::desktop);
+}
+
+void TstMiniWindow::readControlFollowsTheController() {
+    test::TempEnv env;
+    test::TestHttpServer server;
+    server.route("/api/tts", test::TestResponse::ok(QByteArray(300, 'm'), "audio/mpeg"));
+    env.set("VELMO_SERVICE_BASE_URL", server.baseUrl());
+    auto player = std::make_shared<test::ScriptedAudioPlayer>();
+    engine::plugins().registerAudioPlayer(player);
+    {
+        HomeShellState s;
+        ready(s, "en");
+        s._ttsDialect = "zh-HK"; // the read-aloud dialect, not the interface language
+        MiniPoetryWindow w(s);
+        w.refresh();
+        auto* read = child<QPushButton>(w, "miniRead");
+        auto* stop = child<QToolButton>(w, "miniStop");
+
+        QTest::mouseClick(read, Qt::LeftButton);
+        QTRY_COMPARE(s._tts.state(), PoemPlaybackState::playing);
+        QCOMPARE(s._tts.scope(), "poem");
+        const auto requests = server.requestsTo("/api/tts");
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].queryValue("lang"), "zh-HK");
+        QCOMPARE(requests[0].queryValue("text"),
+                 s._buildPoemSpokenData(*s.currentPoem(), s._activeLocale).spokenText.trimmed());
+        QCOMPARE(read->text(), "Pause");
+        QVERIFY(!stop->isHidden());
+        // To look at it: VELMO_SCREENSHOT_DIR=/some/dir.
+        if (const QString dir = qEnvironmentVariable("VELMO_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            w.resize(360, 230);
+            w.show();
+            w.grab().save(dir + "/mini_playing.png");
+        }
+
+        struct Step {
+            const char* expectedCall;
+            PoemPlaybackState state;
+            const char* label;
+        };
+        for (const Step& step : {Step{"pause", PoemPlaybackState::paused, "Read Poem"},
+                                 Step{"resume", PoemPlaybackState::playing, "Pause"}}) {
+            QTest::mouseClick(read, Qt::LeftButton);
+            QTRY_COMPARE(s._tts.state(), step.state);
+            QCOMPARE(player->calls.last(), step.expectedCall);
+            QCOMPARE(read->text(), step.label);
+            QVERIFY(!stop->isHidden());
+        }
+
+        QTest::mouseClick(stop, Qt::LeftButton);
+        QTRY_COMPARE(s._tts.state(), PoemPlaybackState::idle);
+        QCOMPARE(read->text(), "Read Poem");
+        QVERIFY(stop->isHidden());
+        QCOMPARE(server.countTo("/api/tts"), 1); // paused and resumed, never fetched again
+    }
+    waitForTtsCacheFileWork();
 }
 
 QTEST_MAIN(TstMiniWindow)

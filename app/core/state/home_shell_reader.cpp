@@ -162,8 +162,8 @@ void HomeShellState::chooseReadAloud(const QString& value) {
         LocalPrefs::saveTtsDialect(_ttsDialect);
         _tts.playPoem(_ttsDialect, _buildPoemSpokenData(*poem, _activeLocale).spokenText);
     } else if (value == QLatin1String("trans")) {
-        // Fetched notes will take precedence here once they are part of the app.
-        _tts.speak(poem->translationFor(_activeLocale).trimmed(), QStringLiteral("translation"),
+        // The translation on screen: the cached notes' one when there is one.
+        _tts.speak(_displayedTexts(*poem, _activeLocale).translation, QStringLiteral("translation"),
                    _activeLocale.code);
     }
 }

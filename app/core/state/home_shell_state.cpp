@@ -254,6 +254,17 @@ PoemNotesService& HomeShellState::notesService() const {
     return m_notes ? *m_notes : PoemNotesService::instance();
 }
 
+PoemTexts HomeShellState::_displayedTexts(const Poem& poem, const LocaleItem& locale) const {
+    return poemTextsFor(poem, locale, notesService().getCachedSync(poem.slug, locale.code));
+}
+
+bool HomeShellState::notesBusy() const {
+    if (!_notesLoading)
+        return false;
+    const std::optional<Poem> poem = currentPoem();
+    return poem && !notesService().getCachedSync(poem->slug, _activeLocale.code);
+}
+
 void HomeShellState::ensureNotesForCurrentPoem() {
     if (_loading || m_disposed)
         return;

@@ -8,6 +8,7 @@
 #include "app/core/services/tts_service.h"
 #include "app/core/services/tts_text.h"
 #include "app/core/state/clauses.h"
+#include "app/core/state/poem_texts.h"
 #include "app/core/state/search_index.h"
 #include "app/core/theme/app_themes.h"
 
@@ -135,6 +136,11 @@ public:
     // The poem at the selected index of the filtered list, else the first poem.
     std::optional<Poem> currentPoem() const;
     ShellLayout layoutFor(int windowWidth) const;
+    // The texts the reading views show for poem: the cached notes of the
+    // locale where they have a value, the corpus otherwise. Never fetches.
+    PoemTexts _displayedTexts(const Poem& poem, const LocaleItem& locale) const;
+    // The notes of the poem on screen are being fetched and none are cached yet.
+    bool notesBusy() const;
 
     // The quick-code toggle only makes sense where Cangjie is shown to a
     // Hong Kong reader.
@@ -171,6 +177,8 @@ public:
     // poem in that dialect (and keeps it), "trans" reads the translation,
     // "stop" stops.
     void chooseReadAloud(const QString& value);
+    // Ends whatever is being read.
+    void stopReadAloud();
 
     // True once per new offset: the caller then scrolls it into view. Not a
     // state change the screen redraws for.
@@ -208,6 +216,9 @@ public:
     void _syncPageIdentity(const Poem& poem, const LocaleItem& locale);
     // The mini window's previous (-1) and next (+1) over the list it shows.
     void stepPoem(int delta, const QList<Poem>& list);
+    // The mini window's read button: pauses while playing, resumes when
+    // paused, otherwise reads the poem on screen in the read-aloud dialect.
+    void miniReadAloud();
     void _openPoemBySlug(const QString& slug);
     // The host's Settings menu command.
     void _openSettingsRequested();
@@ -224,7 +235,6 @@ private:
     void installDesktopIntegration();
     void inspectFirstCharacters(const Poem& poem);
     void saveAnnotationToggles() const;
-    void stopReadAloud();
     PoemFilters currentFilters() const;
     void commitSearchQuery(const QString& query);
     void cancelSearchDebounce();

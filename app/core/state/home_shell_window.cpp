@@ -2,7 +2,7 @@
 // the daily poem hand-over and the host's Settings command.
 #include "app/core/services/daily_widget_service.h"
 #include "app/core/services/desktop_window_service.h"
-#include "app/core/services/window_texts.h"
+#include "app/core/services/i18n_extra.h"
 #include "app/core/services/window_title_service.h"
 #include "app/core/state/home_shell_state.h"
 #include "app/core/utils/text_utils.h"
@@ -69,16 +69,10 @@ QCoro::Task<> HomeShellState::_toggleMiniPinned() {
 QString HomeShellState::_pageTitleFor(const Poem& poem, const LocaleItem& locale) const {
     const std::optional<CachedNotesHeading> notes =
         hooks.cachedNotesHeading ? hooks.cachedNotesHeading(poem.slug, locale.code) : std::nullopt;
-    const QString localTitle = poem.titleFor(locale);
-    QString title = localTitle;
-    if (notes && !notes->title.isEmpty()) {
-        if (locale.code.startsWith(QLatin1String("zh")) || notes->title == localTitle)
-            title = notes->title;
-        else
-            title = notes->title + QStringLiteral(" (") + localTitle + QStringLiteral(")");
-    }
+    const QString title =
+        titleWithNotes(notes ? notes->title : QString(), poem.titleFor(locale), locale.code);
     const QString author = notes && !notes->author.isEmpty() ? notes->author : poem.authorFor(locale);
-    return WindowTexts::buildPageTitle(locale.appName, author, poem.dynastySc, poem.form, locale.code, title);
+    return I18nExtra::buildPageTitle(locale.appName, author, poem.dynastySc, poem.form, locale.code, title);
 }
 
 void HomeShellState::_syncPageIdentity(const Poem& poem, const LocaleItem& locale) {
@@ -93,6 +87,22 @@ void HomeShellState::stepPoem(int delta, const QList<Poem>& list) {
     const qsizetype c = current ? std::max<qsizetype>(indexById(list, current->id), 0) : 0;
     const qsizetype next = ((c + delta) % n + n) % n;
     _selectPoemAndRead(list.at(next), _activeLocale, list);
+}
+
+void HomeShellState::miniReadAloud() {
+    switch (_tts.state()) {
+    case PoemPlaybackState::playing:
+        _tts.pause();
+        return;
+    case PoemPlaybackState::paused:
+        _tts.resume();
+        return;
+    case PoemPlaybackState::idle:
+    case PoemPlaybackState::loading:
+        break;
+    }
+    if (const std::optional<Poem> poem = currentPoem())
+        _tts.playPoem(_ttsDialect, _buildPoemSpokenData(*poem, _activeLocale).spokenText);
 }
 
 void HomeShellState::_openPoemBySlug(const QString& slug) {
