@@ -4,6 +4,8 @@
 
 namespace velmo {
 
-VelmoApp* createVelmoApp(QWidget* parent) { return new VelmoApp(parent); }
+VelmoApp* createVelmoApp(QWidget* parent) {
+    return new VelmoApp(parent);
+}
 
 } // namespace velmo

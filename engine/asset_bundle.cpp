@@ -30,7 +30,8 @@ QString AssetBundle::pathFor(const QString& key) {
     if (rel.startsWith(QLatin1String("assets/")))
         rel = rel.mid(7);
     // Keys are fixed names in the code; refuse anything that could leave the root.
-    if (rel.isEmpty() || rel.startsWith(QLatin1Char('/')) || rel.split(QLatin1Char('/')).contains(QStringLiteral("..")))
+    if (rel.isEmpty() || rel.startsWith(QLatin1Char('/')) ||
+        rel.split(QLatin1Char('/')).contains(QStringLiteral("..")))
         return {};
     return root() + QLatin1Char('/') + rel;
 }

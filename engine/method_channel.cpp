@@ -85,9 +85,13 @@ BusEnds& busEnds() {
 }
 } // namespace
 
-BinaryMessenger& BinaryMessenger::shared() { return busEnds().app; }
+BinaryMessenger& BinaryMessenger::shared() {
+    return busEnds().app;
+}
 
-BinaryMessenger& BinaryMessenger::hostEnd() { return busEnds().host; }
+BinaryMessenger& BinaryMessenger::hostEnd() {
+    return busEnds().host;
+}
 
 void BinaryMessenger::pair(BinaryMessenger& a, BinaryMessenger& b) {
     a.m_peer = &b;
@@ -101,7 +105,9 @@ void BinaryMessenger::setHandler(const QString& channel, MethodCallHandler handl
         m_handlers.remove(channel);
 }
 
-bool BinaryMessenger::hasHandler(const QString& channel) const { return m_handlers.contains(channel); }
+bool BinaryMessenger::hasHandler(const QString& channel) const {
+    return m_handlers.contains(channel);
+}
 
 void BinaryMessenger::send(const QString& channel, const QString& method, const QVariant& arguments,
                            MethodReply reply) {
@@ -128,7 +134,8 @@ void BinaryMessenger::send(const QString& channel, const QString& method, const 
                 if (!reply)
                     return;
                 if (self)
-                    QMetaObject::invokeMethod(self, [reply, result] { reply(result); }, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        self, [reply, result] { reply(result); }, Qt::QueuedConnection);
             };
             if (!copied) {
                 deliver(MethodResult::error(QStringLiteral("invalid-argument"),

@@ -91,7 +91,9 @@ JsonFileStore::JsonFileStore(QString filePath) : d(std::make_unique<Impl>()), m_
     reload();
 }
 
-JsonFileStore::~JsonFileStore() { flush(); }
+JsonFileStore::~JsonFileStore() {
+    flush();
+}
 
 void JsonFileStore::reload() {
     flush();
@@ -169,6 +171,8 @@ void JsonFileStore::remove(const QString& key) {
         scheduleWrite(d.get(), m_path);
 }
 
-void JsonFileStore::flush() { d->writer.waitForDone(); }
+void JsonFileStore::flush() {
+    d->writer.waitForDone();
+}
 
 } // namespace velmo::engine

@@ -127,7 +127,9 @@ private:
     std::shared_ptr<PlatformInfo> m_platform;
 };
 
-inline PluginRegistry& plugins() { return PluginRegistry::instance(); }
+inline PluginRegistry& plugins() {
+    return PluginRegistry::instance();
+}
 
 // ---- A JSON object file as a store -------------------------------------------------
 

@@ -85,9 +85,13 @@ void DesktopPlatformInfo::update() {
     Q_EMIT brightnessChanged(b);
 }
 
-QStringList DesktopPlatformInfo::preferredLocales() const { return QLocale::system().uiLanguages(); }
+QStringList DesktopPlatformInfo::preferredLocales() const {
+    return QLocale::system().uiLanguages();
+}
 
-QString DesktopPlatformInfo::primaryLocale() const { return QLocale::system().bcp47Name(); }
+QString DesktopPlatformInfo::primaryLocale() const {
+    return QLocale::system().bcp47Name();
+}
 
 bool DesktopPlatformInfo::eventFilter(QObject* watched, QEvent* event) {
     // An explicit portal preference outranks the palette.
@@ -97,7 +101,8 @@ bool DesktopPlatformInfo::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QString preferencesFilePath() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/preferences.json");
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+           QStringLiteral("/preferences.json");
 }
 
 void ensurePlatformInfo(engine::PluginRegistry& registry) {

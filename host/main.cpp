@@ -55,10 +55,12 @@ int main(int argc, char* argv[]) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Velmo · 青吟阁 — classical Chinese poetry reader"));
     parser.addHelpOption();
-    QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                  QStringLiteral("Render the main window once loaded, save it as PNG and exit."),
-                                  QStringLiteral("file"));
-    QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size for --screenshot, e.g. 1440x919."),
+    QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Render the main window once loaded, save it as PNG and exit."),
+        QStringLiteral("file"));
+    QCommandLineOption size(QStringLiteral("size"),
+                            QStringLiteral("Window size for --screenshot, e.g. 1440x919."),
                             QStringLiteral("WxH"));
     parser.addOption(screenshot);
     parser.addOption(size);
@@ -85,7 +87,8 @@ int main(int argc, char* argv[]) {
     }
 
     host::MainWindow window;
-    QObject::connect(&instance, &host::SingleInstance::raiseRequested, &window, &host::MainWindow::bringToFront);
+    QObject::connect(&instance, &host::SingleInstance::raiseRequested, &window,
+                     &host::MainWindow::bringToFront);
 
     if (shooting) {
         if (parser.isSet(size)) {

@@ -10,7 +10,8 @@ QRect mainWindowFrame(const std::optional<QRect>& available) {
         return {QPoint(80, 80), kMaxWindowSize};
     const int w = std::min(int(std::floor(available->width() * 0.94)), kMaxWindowSize.width());
     const int h = std::min(int(std::floor(available->height() * 0.94)), kMaxWindowSize.height());
-    const QPoint topLeft(available->x() + (available->width() - w) / 2, available->y() + (available->height() - h) / 2);
+    const QPoint topLeft(available->x() + (available->width() - w) / 2,
+                         available->y() + (available->height() - h) / 2);
     return {topLeft, QSize(w, h)};
 }
 
@@ -23,7 +24,8 @@ QRect miniWindowFrame(const std::optional<QRect>& available, QSize size) {
 namespace {
 
 QString firstLanguage(const QStringList& preferred) {
-    return preferred.isEmpty() ? QStringLiteral("en") : preferred.first().toLower().replace(QLatin1Char('_'), QLatin1Char('-'));
+    return preferred.isEmpty() ? QStringLiteral("en")
+                               : preferred.first().toLower().replace(QLatin1Char('_'), QLatin1Char('-'));
 }
 
 struct Row {

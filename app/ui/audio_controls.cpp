@@ -14,8 +14,8 @@ bool activeFor(const VelmoTtsService& tts, const QString& section) {
 }
 } // namespace
 
-SectionAudioControls::SectionAudioControls(const ReaderTheme* theme, VelmoTtsService* tts, const QString& section,
-                                           QWidget* parent)
+SectionAudioControls::SectionAudioControls(const ReaderTheme* theme, VelmoTtsService* tts,
+                                           const QString& section, QWidget* parent)
     : QWidget(parent), m_theme(theme), m_tts(tts), m_section(section) {
     setObjectName(section + QStringLiteral("AudioControls"));
     auto* row = new QHBoxLayout(this);
@@ -43,7 +43,8 @@ SectionAudioControls::SectionAudioControls(const ReaderTheme* theme, VelmoTtsSer
 }
 
 void SectionAudioControls::setSource(const QString& text, const QString& localeCode, const QString& playLabel,
-                                     const QString& pauseLabel, const QString& resumeLabel, const QString& stopLabel) {
+                                     const QString& pauseLabel, const QString& resumeLabel,
+                                     const QString& stopLabel) {
     m_text = text;
     m_lang = localeCode;
     m_play = playLabel;
@@ -77,9 +78,9 @@ void SectionAudioControls::refresh() {
         m_progress->setText(QString::number(pct) + QLatin1Char('%'));
     } else if (active && st == PoemPlaybackState::playing) {
         m_main->setIconKind(Icon::pause);
-        m_main->setText(pct >= 1 && pct <= 99 ? m_pause + QStringLiteral(" · ") + QString::number(pct) +
-                                                    QLatin1Char('%')
-                                              : m_pause);
+        m_main->setText(pct >= 1 && pct <= 99
+                            ? m_pause + QStringLiteral(" · ") + QString::number(pct) + QLatin1Char('%')
+                            : m_pause);
     } else if (active && st == PoemPlaybackState::paused) {
         m_main->setIconKind(Icon::play);
         m_main->setText(m_resume);

@@ -75,7 +75,9 @@ QRect Chip::deleteRect() const {
     return rtl ? QRect(4, 0, w, height()) : QRect(width() - w - 4, 0, w, height());
 }
 
-bool Chip::hitButton(const QPoint& pos) const { return rect().contains(pos); }
+bool Chip::hitButton(const QPoint& pos) const {
+    return rect().contains(pos);
+}
 
 void Chip::mousePressEvent(QMouseEvent* e) {
     m_deleteArmed = m_deletable && deleteRect().contains(e->position().toPoint());
@@ -144,7 +146,8 @@ void Chip::paintEvent(QPaintEvent*) {
             textRect.setLeft(del.right() - 2);
         else
             textRect.setRight(del.left() + 2);
-        paintIcon(p, Icon::close, QRectF(del).adjusted(3, (del.height() - 14) / 2.0, -3, -(del.height() - 14) / 2.0),
+        paintIcon(p, Icon::close,
+                  QRectF(del).adjusted(3, (del.height() - 14) / 2.0, -3, -(del.height() - 14) / 2.0),
                   ReaderTheme::withAlpha(label, 0.8));
     }
     p.drawText(textRect, Qt::AlignCenter, text());
@@ -191,7 +194,9 @@ void PillButton::setBusy(bool busy) {
     update();
 }
 
-QColor PillButton::tint() const { return m_tint.value_or(m_theme->pal.accent); }
+QColor PillButton::tint() const {
+    return m_tint.value_or(m_theme->pal.accent);
+}
 
 QSize PillButton::sizeHint() const {
     const QFontMetricsF fm(m_theme->ui(13.5, QFont::DemiBold));
@@ -256,7 +261,8 @@ void PillButton::paintEvent(QPaintEvent*) {
         paintIcon(p, *m_icon, iconBox, fg);
     p.setFont(f);
     p.setPen(fg);
-    const QRectF textBox(rtl ? x : x + (hasIcon ? 22 : 0), r.top(), fm.horizontalAdvance(text()) + 1, r.height());
+    const QRectF textBox(rtl ? x : x + (hasIcon ? 22 : 0), r.top(), fm.horizontalAdvance(text()) + 1,
+                         r.height());
     p.drawText(textBox, Qt::AlignCenter, text());
 }
 

@@ -93,6 +93,8 @@ void DesktopLayout::onHighlight() {
     m_translation->onHighlight(highlight);
 }
 
-void DesktopLayout::togglePoemReading() { m_card->readControl()->trigger(); }
+void DesktopLayout::togglePoemReading() {
+    m_card->readControl()->trigger();
+}
 
 } // namespace velmo

@@ -30,7 +30,8 @@ public:
 
 private:
     int doLayout(const QRect& rect, bool apply) const;
-    int layoutRows(const QList<QLayoutItem*>& items, const QRect& r, int y, Qt::Alignment align, bool apply) const;
+    int layoutRows(const QList<QLayoutItem*>& items, const QRect& r, int y, Qt::Alignment align,
+                   bool apply) const;
 
     QList<QLayoutItem*> m_items;
     int m_h;

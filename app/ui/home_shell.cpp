@@ -46,10 +46,19 @@ HomeShell::HomeShell(VelmoSkin skin, VelmoAppearanceMode mode, SkinCallback onSk
     ep->addStretch(1);
 
     m_desktop = new DesktopLayout(
-        m_state, [this](VelmoSkin s) { if (m_onSkinChanged) m_onSkinChanged(s); },
-        [this](VelmoAppearanceMode m) { if (m_onAppearanceChanged) m_onAppearanceChanged(m); }, this);
+        m_state,
+        [this](VelmoSkin s) {
+            if (m_onSkinChanged)
+                m_onSkinChanged(s);
+        },
+        [this](VelmoAppearanceMode m) {
+            if (m_onAppearanceChanged)
+                m_onAppearanceChanged(m);
+        },
+        this);
     m_narrow = new PoemPreviewView(PoemPreviewView::Form::narrow, this);
-    for (QWidget* w : {m_loadingPage, m_errorPage, static_cast<QWidget*>(m_desktop), static_cast<QWidget*>(m_narrow)})
+    for (QWidget* w :
+         {m_loadingPage, m_errorPage, static_cast<QWidget*>(m_desktop), static_cast<QWidget*>(m_narrow)})
         m_stack->addWidget(w);
     m_mini = new MiniPoetryWindow(*m_state, this);
     m_stack->addWidget(m_mini);
@@ -59,7 +68,9 @@ HomeShell::HomeShell(VelmoSkin skin, VelmoAppearanceMode mode, SkinCallback onSk
     render();
 }
 
-HomeShell::~HomeShell() { m_state->dispose(); }
+HomeShell::~HomeShell() {
+    m_state->dispose();
+}
 
 void HomeShell::start() {
     if (m_started)
@@ -84,9 +95,10 @@ void HomeShell::render() {
         m_stack->setCurrentWidget(m_loadingPage);
         break;
     case ShellLayout::failed:
-        m_errorPage->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 15px; } #startupErrorHeading "
-                                                  "{ font-size: 22px; font-weight: 700; }")
-                                       .arg(pal.ink.name()));
+        m_errorPage->setStyleSheet(
+            QStringLiteral("QLabel { color: %1; font-size: 15px; } #startupErrorHeading "
+                           "{ font-size: 22px; font-weight: 700; }")
+                .arg(pal.ink.name()));
         m_errorText->setText(*m_state->_loadError);
         m_stack->setCurrentWidget(m_errorPage);
         break;

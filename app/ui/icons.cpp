@@ -62,7 +62,8 @@ void paintIcon(QPainter& p, Icon icon, const QRectF& box, const QColor& color) {
         p.drawEllipse(QPointF(12, 12), 4, 4);
         for (int i = 0; i < 8; ++i) {
             const double a = i * M_PI / 4;
-            p.drawLine(QPointF(12 + 6.8 * qCos(a), 12 + 6.8 * qSin(a)), QPointF(12 + 9 * qCos(a), 12 + 9 * qSin(a)));
+            p.drawLine(QPointF(12 + 6.8 * qCos(a), 12 + 6.8 * qSin(a)),
+                       QPointF(12 + 9 * qCos(a), 12 + 9 * qSin(a)));
         }
         break;
     case Icon::moon: {

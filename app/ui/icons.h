@@ -11,8 +11,27 @@ namespace velmo {
 // Line icons drawn with the painter, so they take any palette colour and stay
 // sharp at every scale.
 enum class Icon {
-    play, pause, stop, bookmark, bookmarkFilled, globe, sun, moon, autoBrightness, gear, share, pip, voice,
-    speaker, search, close, book, sparkle, notes, chevronDown, chevronUp
+    play,
+    pause,
+    stop,
+    bookmark,
+    bookmarkFilled,
+    globe,
+    sun,
+    moon,
+    autoBrightness,
+    gear,
+    share,
+    pip,
+    voice,
+    speaker,
+    search,
+    close,
+    book,
+    sparkle,
+    notes,
+    chevronDown,
+    chevronUp
 };
 
 void paintIcon(QPainter& p, Icon icon, const QRectF& box, const QColor& color);

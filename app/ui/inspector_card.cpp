@@ -140,8 +140,8 @@ void InspectorCard::refresh() {
     m_tile->setText(a.character);
     m_tile->update();
     m_readings->setText(t("pinyin") + QLatin1Char(' ') + a.pinyin + QStringLiteral(" · ") + t("bopomofo") +
-                        QLatin1Char(' ') + a.bopomofo + QStringLiteral(" · ") + t("jyutping") + QLatin1Char(' ') +
-                        a.jyutping);
+                        QLatin1Char(' ') + a.bopomofo + QStringLiteral(" · ") + t("jyutping") +
+                        QLatin1Char(' ') + a.jyutping);
     m_codes->setText(t("cangjie") + QStringLiteral(": ") + a.cangjie + QStringLiteral(" ｜ ") + t("quick") +
                      QStringLiteral(": ") + a.quick);
     m_gloss->setVisible(!a.unihan.isEmpty());

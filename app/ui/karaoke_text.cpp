@@ -16,9 +16,11 @@ QString escaped(const QString& text) {
 }
 } // namespace
 
-QString karaokeHtml(const QString& text, const QString& section, const std::optional<KaraokeHighlight>& highlight,
-                    const QColor& color, const QColor& ink, int lineHeightPercent) {
-    const QString open = QStringLiteral("<p align=\"center\" style=\"line-height:%1%;\">").arg(lineHeightPercent);
+QString karaokeHtml(const QString& text, const QString& section,
+                    const std::optional<KaraokeHighlight>& highlight, const QColor& color, const QColor& ink,
+                    int lineHeightPercent) {
+    const QString open =
+        QStringLiteral("<p align=\"center\" style=\"line-height:%1%;\">").arg(lineHeightPercent);
     const QString close = QStringLiteral("</p>");
     if (!highlight || highlight->scope != section || text.isEmpty())
         return open + escaped(text) + close;
@@ -50,7 +52,8 @@ KaraokeLabel::KaraokeLabel(const QString& section, QWidget* parent) : QLabel(par
     setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
 
-void KaraokeLabel::setSource(const QString& text, const QColor& color, const QColor& ink, int lineHeightPercent) {
+void KaraokeLabel::setSource(const QString& text, const QColor& color, const QColor& ink,
+                             int lineHeightPercent) {
     m_text = text;
     m_color = color;
     m_ink = ink;

@@ -10,8 +10,9 @@ namespace velmo {
 
 // Rich text of a section being read: the chunk tinted, the spoken word bold in
 // ink on a stronger tint; plain escaped text when the highlight is elsewhere.
-QString karaokeHtml(const QString& text, const QString& section, const std::optional<KaraokeHighlight>& highlight,
-                    const QColor& color, const QColor& ink, int lineHeightPercent);
+QString karaokeHtml(const QString& text, const QString& section,
+                    const std::optional<KaraokeHighlight>& highlight, const QColor& color, const QColor& ink,
+                    int lineHeightPercent);
 
 // A selectable, centred text block that lights the words of its section.
 class KaraokeLabel : public QLabel {

@@ -34,7 +34,11 @@ void LoadingIndicator::paintEvent(QPaintEvent*) {
     p.drawArc(r, -m_angle * 16, 100 * 16);
 }
 
-void LoadingIndicator::showEvent(QShowEvent*) { m_timer.start(); }
-void LoadingIndicator::hideEvent(QHideEvent*) { m_timer.stop(); }
+void LoadingIndicator::showEvent(QShowEvent*) {
+    m_timer.start();
+}
+void LoadingIndicator::hideEvent(QHideEvent*) {
+    m_timer.stop();
+}
 
 } // namespace velmo

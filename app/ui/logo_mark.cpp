@@ -26,7 +26,9 @@ LogoMark::LogoMark(const ReaderTheme* theme, int size, QWidget* parent)
     setFixedSize(size, size);
 }
 
-bool LogoMark::hasImage() const { return !logoImage(m_theme->skin).isNull(); }
+bool LogoMark::hasImage() const {
+    return !logoImage(m_theme->skin).isNull();
+}
 
 void LogoMark::paintEvent(QPaintEvent*) {
     const ReaderTheme& t = *m_theme;

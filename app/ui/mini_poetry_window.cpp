@@ -244,7 +244,8 @@ void MiniPoetryWindow::refresh() {
     const std::optional<Poem> poem = m_state.currentPoem();
     if (!poem)
         return;
-    _buildMiniPoetryWindow(paletteFor(m_state.skin()), m_state._activeLocale, m_state._filteredPoems(), *poem);
+    _buildMiniPoetryWindow(paletteFor(m_state.skin()), m_state._activeLocale, m_state._filteredPoems(),
+                           *poem);
 }
 
 void MiniPoetryWindow::_buildMiniPoetryWindow(const VelmoPalette& pal, const LocaleItem& locale,

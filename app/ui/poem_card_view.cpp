@@ -103,7 +103,8 @@ PoemCardView::PoemCardView(HomeShellState* state, const ReaderTheme* theme, QWid
     m_gridScroll->setFrameShape(QFrame::NoFrame);
     m_gridScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_gridScroll->setWidgetResizable(false);
-    m_gridScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_gridScroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     m_grid = new PoemGridWidget(theme, m_gridScroll);
     m_gridScroll->setWidget(m_grid);
     m_gridScroll->installEventFilter(this);
@@ -138,15 +139,17 @@ void PoemCardView::applyTheme() {
     color(m_title, t.pal.ink);
     color(m_meta, t.pal.inkMuted);
     color(m_source, t.pal.inkMuted);
-    const QString bar = QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
-                                       "QScrollBar:horizontal { background: transparent; height: 8px; margin: 2px; }"
-                                       "QScrollBar::handle { background: %1; border-radius: 3px; min-height: 32px;"
-                                       " min-width: 32px; }"
-                                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }"
-                                       "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
-                              .arg(ReaderTheme::css(ReaderTheme::withAlpha(t.pal.inkMuted, 0.35)));
+    const QString bar =
+        QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
+                       "QScrollBar:horizontal { background: transparent; height: 8px; margin: 2px; }"
+                       "QScrollBar::handle { background: %1; border-radius: 3px; min-height: 32px;"
+                       " min-width: 32px; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+            .arg(ReaderTheme::css(ReaderTheme::withAlpha(t.pal.inkMuted, 0.35)));
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
-                                 "#qt_scrollarea_viewport { background: transparent; }") + bar);
+                                 "#qt_scrollarea_viewport { background: transparent; }") +
+                  bar);
     viewport()->setAutoFillBackground(false);
     m_gridScroll->viewport()->setAutoFillBackground(false);
     m_card->update();
@@ -220,7 +223,9 @@ bool PoemCardView::eventFilter(QObject* watched, QEvent* event) {
     return QScrollArea::eventFilter(watched, event);
 }
 
-void PoemCardView::refreshAudio() { m_read->refresh(); }
+void PoemCardView::refreshAudio() {
+    m_read->refresh();
+}
 
 void PoemCardView::onHighlight(const std::optional<KaraokeHighlight>& highlight) {
     m_grid->setHighlight(highlight);

@@ -45,10 +45,12 @@ QList<QList<double>> PoemGridWidget::cellWidths() const {
             if (!cell.annotation.isAnnotated())
                 w = std::max(glyph.horizontalAdvance(cell.character), kGlyphSize * 0.6) + 4;
             if (m_content.showPhonetic)
-                w = std::max(w, phon.horizontalAdvance(reader::phoneticFor(cell.annotation, m_content.locale)) + 8);
+                w = std::max(
+                    w, phon.horizontalAdvance(reader::phoneticFor(cell.annotation, m_content.locale)) + 8);
             if (m_content.showCangjie)
-                w = std::max(w, code.horizontalAdvance(reader::inputCodeFor(cell.annotation, m_content.useQuick)) +
-                                    14);
+                w = std::max(
+                    w,
+                    code.horizontalAdvance(reader::inputCodeFor(cell.annotation, m_content.useQuick)) + 14);
             widths.append(std::ceil(w));
         }
         out.append(widths);
@@ -88,7 +90,9 @@ const GridGeometry& PoemGridWidget::geometryFor(int width) {
     return m_geometry;
 }
 
-int PoemGridWidget::heightForWidth(int width) const { return int(std::ceil(compute(width).size.height())); }
+int PoemGridWidget::heightForWidth(int width) const {
+    return int(std::ceil(compute(width).size.height()));
+}
 
 QSize PoemGridWidget::sizeHint() const {
     const GridGeometry g = compute(m_content.vertical ? 0 : 640);
@@ -122,12 +126,15 @@ std::optional<int> PoemGridWidget::lineAtOffset(int offset) const {
 bool PoemGridWidget::cellLit(int line, int index) const {
     if (!m_highlight || m_highlight->scope != QLatin1String("poem"))
         return false;
-    if (line < 0 || line >= m_content.lines.size() || index < 0 || index >= m_content.lines[line].cells.size())
+    if (line < 0 || line >= m_content.lines.size() || index < 0 ||
+        index >= m_content.lines[line].cells.size())
         return false;
     return reader::offsetLit(m_content.lines[line].cells[index].offset, m_highlight->start, m_highlight->end);
 }
 
-void PoemGridWidget::resizeEvent(QResizeEvent*) { m_geometryWidth = -1; }
+void PoemGridWidget::resizeEvent(QResizeEvent*) {
+    m_geometryWidth = -1;
+}
 
 void PoemGridWidget::mouseMoveEvent(QMouseEvent* e) {
     const int hit = hitTestGrid(geometryFor(width()), e->position());

@@ -12,7 +12,9 @@ namespace velmo {
 PoemListModel::PoemListModel(const HomeShellState* state, QObject* parent)
     : QAbstractListModel(parent), m_state(state) {}
 
-int PoemListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_poems.size()); }
+int PoemListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_poems.size());
+}
 
 QVariant PoemListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_poems.size())
@@ -48,8 +50,7 @@ bool PoemListModel::refresh() {
     m_hasQuery = !m_state->_searchQuery.trimmed().isEmpty();
     if (key == m_listKey && list.size() == m_poems.size()) {
         if (!m_poems.isEmpty())
-            Q_EMIT dataChanged(index(0), index(int(m_poems.size()) - 1),
-                               {CurrentRole, BookmarkedRole});
+            Q_EMIT dataChanged(index(0), index(int(m_poems.size()) - 1), {CurrentRole, BookmarkedRole});
         return false;
     }
     beginResetModel();
@@ -69,7 +70,8 @@ QSize PoemListDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
     return QSize(option.rect.width(), int(h));
 }
 
-void PoemListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void PoemListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
     const ReaderTheme& t = *m_theme;
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
@@ -102,21 +104,24 @@ void PoemListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     p->setFont(titleFont);
     p->setPen(current ? t.pal.accent : t.pal.ink);
     QRectF line(text.left(), text.top(), text.width(), 22 * s);
-    p->drawText(line, align, QFontMetricsF(titleFont).elidedText(index.data(PoemListModel::TitleRole).toString(),
-                                                                  Qt::ElideRight, line.width()));
+    p->drawText(line, align,
+                QFontMetricsF(titleFont).elidedText(index.data(PoemListModel::TitleRole).toString(),
+                                                    Qt::ElideRight, line.width()));
     const QFont metaFont = t.ui(12.5);
     p->setFont(metaFont);
     p->setPen(t.pal.inkMuted);
     line.translate(0, 21 * s);
     line.setHeight(19 * s);
-    p->drawText(line, align, QFontMetricsF(metaFont).elidedText(index.data(PoemListModel::MetaRole).toString(),
-                                                                 Qt::ElideRight, line.width()));
+    p->drawText(line, align,
+                QFontMetricsF(metaFont).elidedText(index.data(PoemListModel::MetaRole).toString(),
+                                                   Qt::ElideRight, line.width()));
     const QString snippet = index.data(PoemListModel::SnippetRole).toString();
     if (!snippet.isEmpty()) {
         line.translate(0, 19 * s);
         p->setPen(t.pal.accent);
-        p->drawText(line, align,
-                    QFontMetricsF(metaFont).elidedText(QStringLiteral("• ") + snippet, Qt::ElideRight, line.width()));
+        p->drawText(
+            line, align,
+            QFontMetricsF(metaFont).elidedText(QStringLiteral("• ") + snippet, Qt::ElideRight, line.width()));
     }
     p->restore();
 }

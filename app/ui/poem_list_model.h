@@ -18,7 +18,7 @@ public:
     enum Role {
         TitleRole = Qt::UserRole + 1,
         MetaRole,
-        SnippetRole,   // the first matching line, or an empty text
+        SnippetRole, // the first matching line, or an empty text
         BookmarkedRole,
         CurrentRole,
         IdRole,

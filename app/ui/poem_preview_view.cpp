@@ -7,7 +7,9 @@
 namespace velmo {
 
 namespace {
-QString css(const QColor& c) { return c.name(QColor::HexArgb); }
+QString css(const QColor& c) {
+    return c.name(QColor::HexArgb);
+}
 } // namespace
 
 PoemPreviewView::PoemPreviewView(Form form, QWidget* parent) : QWidget(parent), m_form(form) {
@@ -65,13 +67,16 @@ void PoemPreviewView::refresh(const HomeShellState& state) {
     const LocaleItem& loc = state._activeLocale;
     const bool wide = m_form == Form::desktop;
 
-    m_card->setStyleSheet(QStringLiteral("#poemCard { background: %1; border: 1px solid %2; border-radius: 18px; }")
-                              .arg(css(pal.surface), css(pal.border)));
-    m_title->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: 700; letter-spacing: 2px;")
-                               .arg(css(pal.ink))
-                               .arg(wide ? 34 : 26));
-    m_byline->setStyleSheet(
-        QStringLiteral("color: %1; font-size: %2px; letter-spacing: 1px;").arg(css(pal.inkMuted)).arg(wide ? 17 : 15));
+    m_card->setStyleSheet(
+        QStringLiteral("#poemCard { background: %1; border: 1px solid %2; border-radius: 18px; }")
+            .arg(css(pal.surface), css(pal.border)));
+    m_title->setStyleSheet(
+        QStringLiteral("color: %1; font-size: %2px; font-weight: 700; letter-spacing: 2px;")
+            .arg(css(pal.ink))
+            .arg(wide ? 34 : 26));
+    m_byline->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; letter-spacing: 1px;")
+                                .arg(css(pal.inkMuted))
+                                .arg(wide ? 17 : 15));
     m_lines->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; line-height: 180%;")
                                .arg(css(pal.ink))
                                .arg(wide ? 28 : 22));
@@ -85,7 +90,8 @@ void PoemPreviewView::refresh(const HomeShellState& state) {
     QStringList lines;
     for (const QString& l : poem->linesFor(loc))
         lines << l.toHtmlEscaped();
-    m_lines->setText(QStringLiteral("<div style=\"line-height:180%\">%1</div>").arg(lines.join(QStringLiteral("<br>"))));
+    m_lines->setText(
+        QStringLiteral("<div style=\"line-height:180%\">%1</div>").arg(lines.join(QStringLiteral("<br>"))));
 }
 
 } // namespace velmo

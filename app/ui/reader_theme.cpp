@@ -56,7 +56,8 @@ QFont ReaderTheme::poem(double px, int weight) const {
     // Poem text is Chinese in every locale: only Taiwan and Hong Kong get their own shapes.
     const bool own = region == QLatin1String("TC") || region == QLatin1String("HK");
     f.setFamilies({QStringLiteral("Noto Serif CJK ") + (own ? region : QStringLiteral("SC")),
-                   QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("serif")});
+                   QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
+                   QStringLiteral("serif")});
     f.setPixelSize(qMax(1, qRound(px)));
     f.setWeight(QFont::Weight(weight));
     f.setHintingPreference(QFont::PreferNoHinting);
@@ -87,7 +88,11 @@ QColor ReaderTheme::withAlpha(QColor c, double alpha) {
 }
 
 QString ReaderTheme::css(const QColor& c) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(c.alphaF(), 0, 'f', 3);
 }
 
 } // namespace velmo

@@ -23,9 +23,9 @@ namespace velmo {
 
 namespace {
 constexpr int kSidebarWidth = 284;
-const QStringList kEras = {QStringLiteral("全部"), QStringLiteral("夏商周"), QStringLiteral("秦汉"),
+const QStringList kEras = {QStringLiteral("全部"),       QStringLiteral("夏商周"), QStringLiteral("秦汉"),
                            QStringLiteral("魏晋南北朝"), QStringLiteral("唐五代"), QStringLiteral("宋金"),
-                           QStringLiteral("元"), QStringLiteral("明"), QStringLiteral("清"),
+                           QStringLiteral("元"),         QStringLiteral("明"),     QStringLiteral("清"),
                            QStringLiteral("近现代")};
 const QStringList kScopes = {QStringLiteral("all"), QStringLiteral("title"), QStringLiteral("author")};
 } // namespace
@@ -66,7 +66,8 @@ SidebarView::SidebarView(HomeShellState* state, const ReaderTheme* theme, QWidge
     m_clear = m_search->addAction(makeIcon(Icon::close, theme->pal.inkMuted), QLineEdit::TrailingPosition);
     m_clear->setObjectName(QStringLiteral("searchClear"));
     m_clear->setVisible(false);
-    connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) { m_state->_onSearchChanged(text); });
+    connect(m_search, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_state->_onSearchChanged(text); });
     connect(m_clear, &QAction::triggered, this, [this] {
         m_search->clear();
         m_state->_onSearchChanged(QString());
@@ -121,7 +122,8 @@ SidebarView::SidebarView(HomeShellState* state, const ReaderTheme* theme, QWidge
     m_list->setFocusPolicy(Qt::NoFocus);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& idx) { m_state->selectLibraryRow(idx.row()); });
+    connect(m_list, &QListView::clicked, this,
+            [this](const QModelIndex& idx) { m_state->selectLibraryRow(idx.row()); });
     col->addWidget(m_list, 1);
 
     // Footer.
@@ -167,8 +169,8 @@ void SidebarView::applyTheme() {
         QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 19px;"
                        " padding: 0 6px; min-height: 36px; selection-background-color: %4; }"
                        "QLineEdit:focus { border: 1.5px solid %5; }")
-            .arg(ReaderTheme::css(t.pal.surfaceAlt), ReaderTheme::css(t.pal.ink), ReaderTheme::css(t.pal.border),
-                 ReaderTheme::css(ReaderTheme::withAlpha(t.pal.accent, 0.3)),
+            .arg(ReaderTheme::css(t.pal.surfaceAlt), ReaderTheme::css(t.pal.ink),
+                 ReaderTheme::css(t.pal.border), ReaderTheme::css(ReaderTheme::withAlpha(t.pal.accent, 0.3)),
                  ReaderTheme::css(ReaderTheme::withAlpha(t.pal.accent, 0.6))));
     QPalette sp = m_search->palette();
     sp.setColor(QPalette::PlaceholderText, ReaderTheme::withAlpha(t.pal.inkMuted, 0.8));
@@ -199,18 +201,20 @@ void SidebarView::rebuildFilterChips() {
     };
     QList<Active> active;
     if (s._dynastyFilter)
-        active.append({CategoryFilter::dynasty,
-                       I18nExtra::t(code, QStringLiteral("dynasty")) + QStringLiteral(": ") +
-                           I18nExtra::era(code, *s._dynastyFilter)});
+        active.append({CategoryFilter::dynasty, I18nExtra::t(code, QStringLiteral("dynasty")) +
+                                                    QStringLiteral(": ") +
+                                                    I18nExtra::era(code, *s._dynastyFilter)});
     if (s._authorFilter)
-        active.append({CategoryFilter::author,
-                       I18nExtra::t(code, QStringLiteral("author")) + QStringLiteral(": ") + *s._authorFilter});
+        active.append({CategoryFilter::author, I18nExtra::t(code, QStringLiteral("author")) +
+                                                   QStringLiteral(": ") + *s._authorFilter});
     if (s._themeFilter)
-        active.append({CategoryFilter::theme, I18nExtra::t(code, QStringLiteral("theme")) + QStringLiteral(": ") +
+        active.append({CategoryFilter::theme, I18nExtra::t(code, QStringLiteral("theme")) +
+                                                  QStringLiteral(": ") +
                                                   I18nExtra::theme(code, *s._themeFilter)});
     if (s._emotionFilter)
         active.append({CategoryFilter::emotion, I18nExtra::t(code, QStringLiteral("emotion")) +
-                                                    QStringLiteral(": ") + I18nExtra::emotion(code, *s._emotionFilter)});
+                                                    QStringLiteral(": ") +
+                                                    I18nExtra::emotion(code, *s._emotionFilter)});
     QString key;
     for (const Active& a : active)
         key += a.label + QLatin1Char('|');
@@ -222,7 +226,8 @@ void SidebarView::rebuildFilterChips() {
         delete item;
     }
     m_filterRow->setVisible(!active.isEmpty());
-    static const char* names[] = {"filterChip_dynasty", "filterChip_author", "filterChip_theme", "filterChip_emotion"};
+    static const char* names[] = {"filterChip_dynasty", "filterChip_author", "filterChip_theme",
+                                  "filterChip_emotion"};
     for (const Active& a : active) {
         auto* chip = new Chip(m_theme, a.label, m_filterRow);
         chip->setDense(true);
@@ -231,7 +236,8 @@ void SidebarView::rebuildFilterChips() {
         chip->setObjectName(QLatin1String(names[int(a.which)]));
         chip->setToolTip(a.label);
         const CategoryFilter which = a.which;
-        connect(chip, &Chip::deleteClicked, this, [this, which] { m_state->_removeCategoryFilter(which, true); });
+        connect(chip, &Chip::deleteClicked, this,
+                [this, which] { m_state->_removeCategoryFilter(which, true); });
         m_filterFlow->addWidget(chip);
         chip->show();
     }

@@ -135,10 +135,11 @@ void TopToolbar::setAppearanceMode(VelmoAppearanceMode mode) {
 
 void TopToolbar::applyTheme() {
     m_menu->setStyleSheet(
-        QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: 10px; padding: 6px; }"
-                       "QMenu::item { padding: 7px 18px; border-radius: 6px; }"
-                       "QMenu::item:selected { background: %4; color: %5; }"
-                       "QMenu::separator { height: 1px; background: %3; margin: 5px 8px; }")
+        QStringLiteral(
+            "QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: 10px; padding: 6px; }"
+            "QMenu::item { padding: 7px 18px; border-radius: 6px; }"
+            "QMenu::item:selected { background: %4; color: %5; }"
+            "QMenu::separator { height: 1px; background: %3; margin: 5px 8px; }")
             .arg(ReaderTheme::css(m_theme->pal.surface), ReaderTheme::css(m_theme->pal.ink),
                  ReaderTheme::css(m_theme->pal.border),
                  ReaderTheme::css(ReaderTheme::withAlpha(m_theme->pal.accent, 0.14)),
@@ -155,7 +156,8 @@ void TopToolbar::refresh() {
     const bool zh = code.startsWith(QLatin1String("zh"));
     if (code != m_localeCode) {
         m_localeCode = code;
-        m_language->setText(ReaderTheme::flagText(loc.flag) + QLatin1Char(' ') + loc.nativeName + QStringLiteral(" ▾"));
+        m_language->setText(ReaderTheme::flagText(loc.flag) + QLatin1Char(' ') + loc.nativeName +
+                            QStringLiteral(" ▾"));
         m_language->setToolTip(laterTip(code, zh ? QStringLiteral("切换语言") : QStringLiteral("Language")));
         for (int i = 0; i < m_skins.size(); ++i)
             m_skins[i]->setText(I18nExtra::t(code, QStringLiteral("skin_") + skinKey(kSkins[i])));
@@ -180,12 +182,14 @@ void TopToolbar::refresh() {
         };
         add(zh ? QStringLiteral("CN · 晓晓普通话朗读原诗") : QStringLiteral("CN · Mandarin (Xiaoxiao)"),
             QStringLiteral("dialect:zh-CN"));
-        add(zh ? QStringLiteral("TW · 晓臻台湾国语朗读原诗") : QStringLiteral("TW · Taiwan Mandarin (HsiaoChen)"),
+        add(zh ? QStringLiteral("TW · 晓臻台湾国语朗读原诗")
+               : QStringLiteral("TW · Taiwan Mandarin (HsiaoChen)"),
             QStringLiteral("dialect:zh-TW"));
         add(zh ? QStringLiteral("HK · 晓曼香港粤语朗读原诗") : QStringLiteral("HK · Cantonese (HiuMaan)"),
             QStringLiteral("dialect:zh-HK"));
-        add(ReaderTheme::flagText(loc.flag) + QStringLiteral(" · ") + I18nExtra::t(code, QStringLiteral("play")) + QStringLiteral(" (") +
-                loc.nativeName + QLatin1Char(')'),
+        add(ReaderTheme::flagText(loc.flag) + QStringLiteral(" · ") +
+                I18nExtra::t(code, QStringLiteral("play")) + QStringLiteral(" (") + loc.nativeName +
+                QLatin1Char(')'),
             QStringLiteral("trans"));
         m_menu->addSeparator();
         add(QStringLiteral("⏹ ") + I18nExtra::t(code, QStringLiteral("stop")), QStringLiteral("stop"));

@@ -73,7 +73,8 @@ protected:
         p.drawRoundedRect(r, 14, 14);
         p.setBrush(t.pal.accent);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
-        p.setClipRect(rtl ? QRectF(r.right() - 4, r.top(), 4.5, r.height()) : QRectF(r.left(), r.top(), 4, r.height()));
+        p.setClipRect(rtl ? QRectF(r.right() - 4, r.top(), 4.5, r.height())
+                          : QRectF(r.left(), r.top(), 4, r.height()));
         p.drawRoundedRect(r, 14, 14);
     }
 
@@ -186,12 +187,13 @@ void TranslationColumn::applyTheme() {
                                            "#appreciationDivider, #notesDivider { background: %1; }")
                                 .arg(ReaderTheme::css(t.pal.border)));
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"
-                                 "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
-                                 "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 32px; }"
-                                 "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
-                                 "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
-                      .arg(ReaderTheme::css(ReaderTheme::withAlpha(t.pal.inkMuted, 0.35))));
+    setStyleSheet(
+        QStringLiteral("QScrollArea { background: transparent; }"
+                       "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
+                       "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 32px; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+            .arg(ReaderTheme::css(ReaderTheme::withAlpha(t.pal.inkMuted, 0.35))));
     m_transIcon->setPixmap(makeIcon(Icon::book, t.pal.accent, 18).pixmap(18, 18));
     m_apprIcon->setPixmap(makeIcon(Icon::sparkle, t.appreciation(), 18).pixmap(18, 18));
     m_notesIcon->setPixmap(makeIcon(Icon::notes, t.pal.inkMuted, 18).pixmap(18, 18));

@@ -33,15 +33,19 @@ QByteArray readAsset(const QString& rel) {
 }
 
 const QStringList kEras = {"夏商周", "秦汉", "魏晋南北朝", "唐五代", "宋金", "元", "明", "清", "近现代"};
-const QStringList kForms = {"唐诗", "宋词", "诗经", "楚辞", "元曲", "清词", "古诗", "先秦歌谣", "汉乐府", "乐府", "辞赋", "现代诗"};
+const QStringList kForms = {"唐诗", "宋词",     "诗经",   "楚辞", "元曲", "清词",
+                            "古诗", "先秦歌谣", "汉乐府", "乐府", "辞赋", "现代诗"};
 const QStringList kThemes = {"山水田园", "边塞征战", "思乡怀古", "思乡怀远", "送别怀人", "离别赠友",
                              "咏史抒怀", "咏物启蒙", "咏物抒怀", "爱情闺怨", "节令时序"};
-const QStringList kEmotions = {"豪放旷达", "豪放壮阔", "婉约柔情", "思乡惆怅", "闲适淡泊", "哲理励志", "明快喜悦"};
-const QStringList kSources = {"公版典籍", "唐诗三百首", "全唐诗", "宋词三百首", "全宋词", "全元曲", "南唐二主词",
-                              "曹操诗集", "楚辞", "纳兰性德诗集", "诗经·国风", "诗经·小雅", "诗经·大雅",
-                              "诗经·周颂", "诗经·鲁颂", "诗经·商颂", "古诗文译注赏析典藏"};
-const QStringList kUiKeys = {"navLibrary", "navDaily", "navBookmarks", "searchHint", "togglePhonetic",
-                             "toggleCangjie", "toggleQuick", "translationTitle", "shareCard", "noLoginBadge"};
+const QStringList kEmotions = {"豪放旷达", "豪放壮阔", "婉约柔情", "思乡惆怅",
+                               "闲适淡泊", "哲理励志", "明快喜悦"};
+const QStringList kSources = {"公版典籍",  "唐诗三百首",        "全唐诗",    "宋词三百首", "全宋词",
+                              "全元曲",    "南唐二主词",        "曹操诗集",  "楚辞",       "纳兰性德诗集",
+                              "诗经·国风", "诗经·小雅",         "诗经·大雅", "诗经·周颂",  "诗经·鲁颂",
+                              "诗经·商颂", "古诗文译注赏析典藏"};
+const QStringList kUiKeys = {"navLibrary",     "navDaily",      "navBookmarks", "searchHint",
+                             "togglePhonetic", "toggleCangjie", "toggleQuick",  "translationTitle",
+                             "shareCard",      "noLoginBadge"};
 
 bool isHan(char32_t c) {
     return (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x3FFFF);
@@ -93,7 +97,8 @@ private Q_SLOTS:
             QVERIFY2(kThemes.contains(p.theme), qPrintable(where + u' ' + p.theme));
             QVERIFY2(kEmotions.contains(p.emotion), qPrintable(where + u' ' + p.emotion));
             QVERIFY2(kSources.contains(p.source), qPrintable(where + u' ' + p.source));
-            QVERIFY2(!p.titleSc.isEmpty() && !p.authorSc.isEmpty() && !p.linesSc.isEmpty(), qPrintable(where));
+            QVERIFY2(!p.titleSc.isEmpty() && !p.authorSc.isEmpty() && !p.linesSc.isEmpty(),
+                     qPrintable(where));
             QVERIFY2(p.linesSc.size() == p.linesTw.size() && p.linesSc.size() == p.linesHk.size(),
                      qPrintable(where));
         }
@@ -122,16 +127,20 @@ private Q_SLOTS:
     void slugsFollowTheTitlesReading_data() {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("slugPrefix");
-        QTest::newRow("静夜思") << "静夜思" << "jingyesi";
-        QTest::newRow("长 as chang") << "长相思" << "changxiangsi";
-        QTest::newRow("将 as qiang") << "将进酒" << "qiangjinjiu";
-        QTest::newRow("泊 as bo") << "枫桥夜泊" << "fengqiaoyebo";
+        QTest::newRow("静夜思") << "静夜思"
+                                << "jingyesi";
+        QTest::newRow("长 as chang") << "长相思"
+                                     << "changxiangsi";
+        QTest::newRow("将 as qiang") << "将进酒"
+                                     << "qiangjinjiu";
+        QTest::newRow("泊 as bo") << "枫桥夜泊"
+                                  << "fengqiaoyebo";
     }
     void slugsFollowTheTitlesReading() {
         QFETCH(QString, title);
         QFETCH(QString, slugPrefix);
-        const auto it = std::find_if(m_poems.cbegin(), m_poems.cend(),
-                                     [&](const Poem& p) { return p.titleSc == title; });
+        const auto it =
+            std::find_if(m_poems.cbegin(), m_poems.cend(), [&](const Poem& p) { return p.titleSc == title; });
         QVERIFY2(it != m_poems.cend(), qPrintable(title));
         QVERIFY2(it->slug.startsWith(slugPrefix), qPrintable(it->slug));
     }
@@ -143,14 +152,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("tw");
         QTest::addColumn<QString>("hk");
-        QTest::newRow("plain conversion") << "jingyesi" << 1 << "舉頭望明月，低頭思故鄉。" << "舉頭望明月，低頭思故鄉。";
-        QTest::newRow("TW 臺, HK 台") << "denggao" << 2 << "萬里悲秋常作客，百年多病獨登臺。" << "萬里悲秋常作客，百年多病獨登台。";
+        QTest::newRow("plain conversion") << "jingyesi" << 1 << "舉頭望明月，低頭思故鄉。"
+                                          << "舉頭望明月，低頭思故鄉。";
+        QTest::newRow("TW 臺, HK 台") << "denggao" << 2 << "萬里悲秋常作客，百年多病獨登臺。"
+                                      << "萬里悲秋常作客，百年多病獨登台。";
         QTest::newRow("欲 is not 慾") << "qingming" << 0 << "清明時節雨紛紛，路上行人欲斷魂。"
-                                       << "清明時節雨紛紛，路上行人欲斷魂。";
-        QTest::newRow("淒 in 声声慢") << "shengshengman-xunxunmimi" << 0 << "尋尋覓覓，冷冷清清，淒淒慘慘戚戚。"
-                                        << "尋尋覓覓，冷冷清清，淒淒慘慘戚戚。";
+                                      << "清明時節雨紛紛，路上行人欲斷魂。";
+        QTest::newRow("淒 in 声声慢")
+            << "shengshengman-xunxunmimi" << 0 << "尋尋覓覓，冷冷清清，淒淒慘慘戚戚。"
+            << "尋尋覓覓，冷冷清清，淒淒慘慘戚戚。";
         QTest::newRow("征 is not 徵") << "chusai" << 0 << "秦時明月漢時關，萬里長征人未還。"
-                                       << "秦時明月漢時關，萬里長征人未還。";
+                                      << "秦時明月漢時關，萬里長征人未還。";
     }
     void scriptsDiffer() {
         QFETCH(QString, slug);
@@ -175,7 +187,8 @@ private Q_SLOTS:
     void everyCorpusCharacterIsInTheLexicon() {
         QSet<QString> chars;
         for (const Poem& p : m_poems) {
-            for (const QString& s : {p.titleSc, p.titleTw, p.titleHk, p.authorSc, p.authorTc, p.dynastySc, p.dynastyTc})
+            for (const QString& s :
+                 {p.titleSc, p.titleTw, p.titleHk, p.authorSc, p.authorTc, p.dynastySc, p.dynastyTc})
                 chars.unite(hanCharacters(s));
             for (const QStringList* lines : {&p.linesSc, &p.linesTw, &p.linesHk})
                 for (const QString& l : *lines)
@@ -232,10 +245,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("appName");
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("phonetic");
-        QTest::newRow("zh-CN") << "zh-CN" << "青吟阁" << "sc" << "pinyin";
-        QTest::newRow("zh-TW") << "zh-TW" << "青吟閣" << "tc" << "bopomofo";
-        QTest::newRow("zh-HK") << "zh-HK" << "青吟閣" << "tc" << "jyutping";
-        QTest::newRow("en") << "en" << "Velmo" << "sc" << "pinyin";
+        QTest::newRow("zh-CN") << "zh-CN"
+                               << "青吟阁"
+                               << "sc"
+                               << "pinyin";
+        QTest::newRow("zh-TW") << "zh-TW"
+                               << "青吟閣"
+                               << "tc"
+                               << "bopomofo";
+        QTest::newRow("zh-HK") << "zh-HK"
+                               << "青吟閣"
+                               << "tc"
+                               << "jyutping";
+        QTest::newRow("en") << "en"
+                            << "Velmo"
+                            << "sc"
+                            << "pinyin";
     }
     void localeDefaults() {
         QFETCH(QString, code);
@@ -251,7 +276,8 @@ private Q_SLOTS:
     }
 
     void audioManifestNamesCorpusPoems() {
-        const AudioManifest manifest = readAudioManifest(readAsset(QStringLiteral("data/audio_manifest.json")));
+        const AudioManifest manifest =
+            readAudioManifest(readAsset(QStringLiteral("data/audio_manifest.json")));
         QVERIFY(!manifest.isEmpty());
         for (auto it = manifest.cbegin(); it != manifest.cend(); ++it) {
             QVERIFY2(findPoemByKey(m_poems, it.key()) >= 0, qPrintable(it.key()));
@@ -260,7 +286,8 @@ private Q_SLOTS:
     }
 
     void widgetPoolHoldsThirtyCorpusPoems() {
-        const QJsonDocument doc = QJsonDocument::fromJson(readAsset(QStringLiteral("widget/widget_poems.json")));
+        const QJsonDocument doc =
+            QJsonDocument::fromJson(readAsset(QStringLiteral("widget/widget_poems.json")));
         QVERIFY(doc.isArray());
         const QJsonArray pool = doc.array();
         QCOMPARE(pool.size(), 30);

@@ -25,12 +25,12 @@ void TstMethodChannel::deliversAfterTheCallReturns() {
         order << QStringLiteral("handler:") + call.method;
         reply(MethodResult::success(call.arguments));
     });
-    channel.invokeMethod(QStringLiteral("echo"), QStringLiteral("x"), [&](MethodResult r) {
-        order << QStringLiteral("reply:") + r.value.toString();
-    });
+    channel.invokeMethod(QStringLiteral("echo"), QStringLiteral("x"),
+                         [&](MethodResult r) { order << QStringLiteral("reply:") + r.value.toString(); });
     order << QStringLiteral("returned");
     QTRY_COMPARE(order.size(), 3);
-    QCOMPARE(order, (QStringList{QStringLiteral("returned"), QStringLiteral("handler:echo"), QStringLiteral("reply:x")}));
+    QCOMPARE(order, (QStringList{QStringLiteral("returned"), QStringLiteral("handler:echo"),
+                                 QStringLiteral("reply:x")}));
 }
 
 void TstMethodChannel::answersEachKindOfResult_data() {

@@ -34,14 +34,22 @@ void TstWindowGeometry::names_data() {
     QTest::addColumn<QStringList>("languages");
     QTest::addColumn<QString>("settings");
     QTest::addColumn<QString>("name");
-    QTest::newRow("traditional") << QStringList{"zh-Hant-TW"} << "設定…" << "青吟閣";
-    QTest::newRow("simplified") << QStringList{"zh-Hans-CN"} << "设置…" << "青吟阁";
-    QTest::newRow("portuguese") << QStringList{"pt-BR"} << "Settings…" << "Velmo · Poesia";
-    QTest::newRow("italian shares it") << QStringList{"it"} << "Settings…" << "Velmo · Poesia";
-    QTest::newRow("british english") << QStringList{"en-GB", "zh-CN"} << "Settings…" << "Velmo";
-    QTest::newRow("unlisted") << QStringList{"xx"} << "Settings…" << "Velmo";
-    QTest::newRow("none") << QStringList{} << "Settings…" << "Velmo";
-    QTest::newRow("german") << QStringList{"de-AT"} << "Einstellungen…" << "Velmo · Gedichtpavillon";
+    QTest::newRow("traditional") << QStringList{"zh-Hant-TW"} << "設定…"
+                                 << "青吟閣";
+    QTest::newRow("simplified") << QStringList{"zh-Hans-CN"} << "设置…"
+                                << "青吟阁";
+    QTest::newRow("portuguese") << QStringList{"pt-BR"} << "Settings…"
+                                << "Velmo · Poesia";
+    QTest::newRow("italian shares it") << QStringList{"it"} << "Settings…"
+                                       << "Velmo · Poesia";
+    QTest::newRow("british english") << QStringList{"en-GB", "zh-CN"} << "Settings…"
+                                     << "Velmo";
+    QTest::newRow("unlisted") << QStringList{"xx"} << "Settings…"
+                              << "Velmo";
+    QTest::newRow("none") << QStringList{} << "Settings…"
+                          << "Velmo";
+    QTest::newRow("german") << QStringList{"de-AT"} << "Einstellungen…"
+                            << "Velmo · Gedichtpavillon";
 }
 
 void TstWindowGeometry::names() {
@@ -55,9 +63,10 @@ void TstWindowGeometry::miniFrame_data() {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QRect>("expected");
     QTest::newRow("default size") << QRect(0, 0, 1920, 1050) << QSize(360, 230) << QRect(1536, 24, 360, 230);
-    QTest::newRow("work area below a top panel") << QRect(0, 32, 1920, 1048) << QSize(360, 230)
-                                                 << QRect(1536, 56, 360, 230);
-    QTest::newRow("second screen") << QRect(1920, 0, 1280, 800) << QSize(400, 300) << QRect(2776, 24, 400, 300);
+    QTest::newRow("work area below a top panel")
+        << QRect(0, 32, 1920, 1048) << QSize(360, 230) << QRect(1536, 56, 360, 230);
+    QTest::newRow("second screen") << QRect(1920, 0, 1280, 800) << QSize(400, 300)
+                                   << QRect(2776, 24, 400, 300);
     QTest::newRow("no screen") << QRect() << QSize(360, 230) << QRect(1056, 24, 360, 230);
 }
 

@@ -25,9 +25,11 @@ void TstLexiconCatalogue::lookup_data() {
     QTest::addColumn<QString>("ch");
     QTest::addColumn<QStringList>("expected"); // pinyin … unihan
     QTest::addColumn<bool>("annotated");
-    QTest::newRow("six elements") << "霜" << QStringList{"shuāng", "ㄕㄨㄤ", "soeng1", "MBDBU", "MU", "frost"} << true;
+    QTest::newRow("six elements") << "霜" << QStringList{"shuāng", "ㄕㄨㄤ", "soeng1", "MBDBU", "MU", "frost"}
+                                  << true;
     QTest::newRow("five elements") << "月" << QStringList{"yuè", "ㄩㄝˋ", "jyut6", "B", "B", ""} << true;
-    QTest::newRow("seven elements") << "光" << QStringList{"guāng", "ㄍㄨㄤ", "gwong1", "FMU", "FU", "light"} << true;
+    QTest::newRow("seven elements") << "光" << QStringList{"guāng", "ㄍㄨㄤ", "gwong1", "FMU", "FU", "light"}
+                                    << true;
     QTest::newRow("four elements") << "明" << QStringList{"", "", "", "", "", ""} << false;
     QTest::newRow("codes only") << "〇" << QStringList{"", "", "", "ABC", "AC", ""} << false;
     QTest::newRow("absent") << "龘" << QStringList{"", "", "", "", "", ""} << false;
@@ -113,7 +115,8 @@ void TstLexiconCatalogue::catalogueParseFailures() {
 void TstLexiconCatalogue::audioManifest_data() {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QStringList>("ids");
-    QTest::newRow("normal") << QByteArray(R"({"version": 2, "poems": {"b": ["zh-CN"], "a": ["zh-CN", "zh-HK"]}})")
+    QTest::newRow("normal") << QByteArray(
+                                   R"({"version": 2, "poems": {"b": ["zh-CN"], "a": ["zh-CN", "zh-HK"]}})")
                             << QStringList{"a", "b"};
     QTest::newRow("no poems") << QByteArray(R"({"version": 2})") << QStringList();
     QTest::newRow("null poems") << QByteArray(R"({"poems": null})") << QStringList();

@@ -42,8 +42,8 @@ void TstPoem::onlyIdGivesDefaults() {
     const Poem p = poemFrom(R"({"id": "x"})");
     QCOMPARE(p.id, QStringLiteral("x"));
     QCOMPARE(p.slug, QStringLiteral("x"));
-    for (const QString& s : {p.titleSc, p.titleTw, p.titleHk, p.authorSc, p.authorTc, p.dynastySc, p.dynastyTc,
-                             p.form, p.source})
+    for (const QString& s : {p.titleSc, p.titleTw, p.titleHk, p.authorSc, p.authorTc, p.dynastySc,
+                             p.dynastyTc, p.form, p.source})
         QCOMPARE(s, QString());
     QCOMPARE(p.theme, QStringLiteral("咏史抒怀"));
     QCOMPARE(p.emotion, QStringLiteral("婉约柔情"));
@@ -58,12 +58,15 @@ void TstPoem::keyChains_data() {
     QTest::addColumn<QString>("authorTc");
     QTest::newRow("null passes on") << QByteArray(R"({"titleTw": null, "titleTc": "甲", "titleSc": "乙"})")
                                     << QStringLiteral("甲") << QStringLiteral("甲") << QString();
-    QTest::newRow("empty stays") << QByteArray(R"({"titleTw": "", "titleTc": "甲", "authorTc": "", "authorSc": "李白"})")
-                                 << QString() << QStringLiteral("甲") << QString();
-    QTest::newRow("falls to simplified") << QByteArray(R"({"titleSc": "乙", "authorSc": "李白"})") << QStringLiteral("乙")
-                                         << QStringLiteral("乙") << QStringLiteral("李白");
-    QTest::newRow("own keys win") << QByteArray(R"({"titleSc": "乙", "titleTw": "臺", "titleHk": "港", "authorTc": "李白"})")
-                                  << QStringLiteral("臺") << QStringLiteral("港") << QStringLiteral("李白");
+    QTest::newRow("empty stays")
+        << QByteArray(R"({"titleTw": "", "titleTc": "甲", "authorTc": "", "authorSc": "李白"})") << QString()
+        << QStringLiteral("甲") << QString();
+    QTest::newRow("falls to simplified")
+        << QByteArray(R"({"titleSc": "乙", "authorSc": "李白"})") << QStringLiteral("乙")
+        << QStringLiteral("乙") << QStringLiteral("李白");
+    QTest::newRow("own keys win")
+        << QByteArray(R"({"titleSc": "乙", "titleTw": "臺", "titleHk": "港", "authorTc": "李白"})")
+        << QStringLiteral("臺") << QStringLiteral("港") << QStringLiteral("李白");
 }
 
 void TstPoem::keyChains() {
@@ -80,11 +83,12 @@ void TstPoem::lineChainsLookOnlyAtKeys_data() {
     QTest::addColumn<QStringList>("tw");
     QTest::addColumn<QStringList>("hk");
     const QStringList a{QStringLiteral("甲")}, b{QStringLiteral("乙")};
-    QTest::newRow("legacy lines only") << QByteArray(R"({"lines": ["甲"]})") << a << QStringList() << QStringList();
+    QTest::newRow("legacy lines only")
+        << QByteArray(R"({"lines": ["甲"]})") << a << QStringList() << QStringList();
     QTest::newRow("linesSc only") << QByteArray(R"({"linesSc": ["甲"]})") << a << a << QStringList();
     QTest::newRow("sc and tw") << QByteArray(R"({"linesSc": ["甲"], "linesTw": ["乙"]})") << a << b << b;
-    QTest::newRow("empty array stays") << QByteArray(R"({"linesSc": ["甲"], "linesTw": []})") << a << QStringList()
-                                       << QStringList();
+    QTest::newRow("empty array stays")
+        << QByteArray(R"({"linesSc": ["甲"], "linesTw": []})") << a << QStringList() << QStringList();
 }
 
 void TstPoem::lineChainsLookOnlyAtKeys() {
@@ -100,11 +104,26 @@ void TstPoem::localeAccessors_data() {
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("author");
-    QTest::newRow("zh-HK") << "zh-HK" << "tc" << "港" << "李白繁";
-    QTest::newRow("zh-TW") << "zh-TW" << "tc" << "臺" << "李白繁";
-    QTest::newRow("zh-CN") << "zh-CN" << "sc" << "简" << "李白简";
-    QTest::newRow("lower-case zh-hk is not Hong Kong") << "zh-hk" << "sc" << "简" << "李白简";
-    QTest::newRow("non-Chinese with tc script") << "ja" << "tc" << "简" << "李白繁";
+    QTest::newRow("zh-HK") << "zh-HK"
+                           << "tc"
+                           << "港"
+                           << "李白繁";
+    QTest::newRow("zh-TW") << "zh-TW"
+                           << "tc"
+                           << "臺"
+                           << "李白繁";
+    QTest::newRow("zh-CN") << "zh-CN"
+                           << "sc"
+                           << "简"
+                           << "李白简";
+    QTest::newRow("lower-case zh-hk is not Hong Kong") << "zh-hk"
+                                                       << "sc"
+                                                       << "简"
+                                                       << "李白简";
+    QTest::newRow("non-Chinese with tc script") << "ja"
+                                                << "tc"
+                                                << "简"
+                                                << "李白繁";
 }
 
 void TstPoem::localeAccessors() {
@@ -122,17 +141,23 @@ void TstPoem::translationFallback_data() {
     QTest::addColumn<QByteArray>("translations");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("english before chinese") << QByteArray(R"({"en": "E", "zh-CN": "C"})") << "fr" << "E";
-    QTest::newRow("chinese last") << QByteArray(R"({"zh-CN": "C"})") << "fr" << "C";
-    QTest::newRow("own language") << QByteArray(R"({"fr": "F", "en": "E"})") << "fr" << "F";
-    QTest::newRow("empty own text kept") << QByteArray(R"({"fr": "", "en": "E"})") << "fr" << "";
-    QTest::newRow("nothing") << QByteArray("{}") << "fr" << "";
+    QTest::newRow("english before chinese") << QByteArray(R"({"en": "E", "zh-CN": "C"})") << "fr"
+                                            << "E";
+    QTest::newRow("chinese last") << QByteArray(R"({"zh-CN": "C"})") << "fr"
+                                  << "C";
+    QTest::newRow("own language") << QByteArray(R"({"fr": "F", "en": "E"})") << "fr"
+                                  << "F";
+    QTest::newRow("empty own text kept") << QByteArray(R"({"fr": "", "en": "E"})") << "fr"
+                                         << "";
+    QTest::newRow("nothing") << QByteArray("{}") << "fr"
+                             << "";
 }
 
 void TstPoem::translationFallback() {
     QFETCH(QByteArray, translations);
     QFETCH(QString, code);
-    const Poem p = poemFrom("{\"translations\": " + translations + ", \"appreciation\": " + translations + "}");
+    const Poem p =
+        poemFrom("{\"translations\": " + translations + ", \"appreciation\": " + translations + "}");
     QTEST(p.translationFor(locale(code)), "expected");
     QTEST(p.appreciationFor(locale(code)), "expected");
 }
@@ -141,14 +166,18 @@ void TstPoem::corpusIsAllOrNothing_data() {
     QTest::addColumn<QByteArray>("corpus");
     QTest::addColumn<bool>("ok");
     const QByteArray good = R"({"id": "a", "linesSc": ["x"]})";
-    QTest::newRow("valid") << "[" + good + R"(, {"id": "b", "imagery": ["月"], "hasExternalNotes": true, "titleTw": null}])" << true;
+    QTest::newRow("valid")
+        << "[" + good + R"(, {"id": "b", "imagery": ["月"], "hasExternalNotes": true, "titleTw": null}])"
+        << true;
     QTest::newRow("empty array") << QByteArray("[]") << true;
     QTest::newRow("form is a number") << "[" + good + R"(, {"id": "b", "form": 5}])" << false;
     QTest::newRow("imagery not texts") << "[" + good + R"(, {"id": "b", "imagery": [1]}])" << false;
     QTest::newRow("imagery a string") << "[" + good + R"(, {"id": "b", "imagery": "月"}])" << false;
     QTest::newRow("line not a text") << "[" + good + R"(, {"id": "b", "linesTw": ["x", null]}])" << false;
-    QTest::newRow("shadowed key still checked") << "[" + good + R"(, {"id": "b", "linesSc": ["x"], "lines": 3}])" << false;
-    QTest::newRow("translation not a text") << "[" + good + R"(, {"id": "b", "translations": {"en": 1}}])" << false;
+    QTest::newRow("shadowed key still checked")
+        << "[" + good + R"(, {"id": "b", "linesSc": ["x"], "lines": 3}])" << false;
+    QTest::newRow("translation not a text")
+        << "[" + good + R"(, {"id": "b", "translations": {"en": 1}}])" << false;
     QTest::newRow("element not an object") << "[" + good + ", 3]" << false;
     QTest::newRow("top level an object") << good << false;
     QTest::newRow("not JSON") << QByteArray("[{") << false;
@@ -172,7 +201,10 @@ void TstPoem::corpusKeepsFileOrder() {
 }
 
 void TstPoem::findsByKey() {
-    const QList<Poem> poems = *parseCorpus(R"([{"id": "abc", "slug": "x"}, {"id": "y", "slug": "abc"}, {"id": "Zed", "slug": "zz"}])").poems;
+    const QList<Poem> poems =
+        *parseCorpus(
+             R"([{"id": "abc", "slug": "x"}, {"id": "y", "slug": "abc"}, {"id": "Zed", "slug": "zz"}])")
+             .poems;
     QCOMPARE(findPoemByKey(poems, QStringLiteral("ABC")), 1); // the slug wins over an id
     QCOMPARE(findPoemByKey(poems, QStringLiteral("zed")), 2);
     QCOMPARE(findPoemByKey(poems, QStringLiteral("nope")), -1);

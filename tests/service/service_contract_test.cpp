@@ -552,7 +552,8 @@ private Q_SLOTS:
         _http.get(url(QStringLiteral("/api/tts"), {{QStringLiteral("text"), QStringLiteral("")}}));
         QTRY_VERIFY_WITH_TIMEOUT(_service.log().contains(QStringLiteral("GET /api/tts 400")), 5000);
         const QStringList lines = _service.log().split(u'\n', Qt::SkipEmptyParts);
-        static const QRegularExpression request(QStringLiteral("^(GET|HEAD|-) (/\\S*|-) (\\d{3}) (\\d+|-)ms$"));
+        static const QRegularExpression request(
+            QStringLiteral("^(GET|HEAD|-) (/\\S*|-) (\\d{3}) (\\d+|-)ms$"));
         QStringList seen;
         for (const QString& line : lines) {
             if (line.startsWith(QStringLiteral("velmo-service:")))

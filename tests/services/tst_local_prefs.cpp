@@ -25,9 +25,12 @@ void TstLocalPrefs::enumerations_data() {
     QTest::newRow("skin 4") << prefkeys::skin << PrefValue(qint64(4)) << int(VelmoSkin::vintageBrown);
     QTest::newRow("skin 7") << prefkeys::skin << PrefValue(qint64(7)) << int(VelmoSkin::ricePaper);
     QTest::newRow("skin -1") << prefkeys::skin << PrefValue(qint64(-1)) << int(VelmoSkin::ricePaper);
-    QTest::newRow("skin as text") << prefkeys::skin << PrefValue(QStringLiteral("2")) << int(VelmoSkin::ricePaper);
-    QTest::newRow("appearance 2") << prefkeys::appearance << PrefValue(qint64(2)) << int(VelmoAppearanceMode::dark);
-    QTest::newRow("appearance 3") << prefkeys::appearance << PrefValue(qint64(3)) << int(VelmoAppearanceMode::system);
+    QTest::newRow("skin as text") << prefkeys::skin << PrefValue(QStringLiteral("2"))
+                                  << int(VelmoSkin::ricePaper);
+    QTest::newRow("appearance 2") << prefkeys::appearance << PrefValue(qint64(2))
+                                  << int(VelmoAppearanceMode::dark);
+    QTest::newRow("appearance 3") << prefkeys::appearance << PrefValue(qint64(3))
+                                  << int(VelmoAppearanceMode::system);
 }
 
 void TstLocalPrefs::enumerations() {
@@ -58,7 +61,8 @@ void TstLocalPrefs::togglesOfTheWrongTypeReadAsNone() {
 void TstLocalPrefs::togglesAreWrittenInOrder() {
     test::FakePlugins fakes;
     QCoro::waitFor(LocalPrefs::saveAnnotationToggles(true, false, true));
-    QCOMPARE(fakes.prefs->writeLog, (QStringList{prefkeys::showPhonetic, prefkeys::showCangjie, prefkeys::useQuick}));
+    QCOMPARE(fakes.prefs->writeLog,
+             (QStringList{prefkeys::showPhonetic, prefkeys::showCangjie, prefkeys::useQuick}));
     QCOMPARE(std::get<bool>(fakes.prefs->m_values.value(prefkeys::showCangjie)), true);
     QCOMPARE(std::get<bool>(fakes.prefs->m_values.value(prefkeys::showPhonetic)), false);
 }
@@ -72,7 +76,8 @@ void TstLocalPrefs::bookmarksAreASetInInsertionOrder() {
     QVERIFY(!set.insert("b"));
     QVERIFY(set.insert("d"));
     QCoro::waitFor(LocalPrefs::saveBookmarks(set));
-    QCOMPARE(std::get<QStringList>(fakes.prefs->m_values.value(prefkeys::bookmarks)), (QStringList{"b", "c", "d"}));
+    QCOMPARE(std::get<QStringList>(fakes.prefs->m_values.value(prefkeys::bookmarks)),
+             (QStringList{"b", "c", "d"}));
 }
 
 void TstLocalPrefs::wrongTypesGiveDefaults() {

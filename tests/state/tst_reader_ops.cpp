@@ -6,9 +6,9 @@
 #include "tests/support/fakes.h"
 #include "tests/support/temp_env.h"
 
-#include <QSignalSpy>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace velmo;
@@ -109,9 +109,12 @@ void TstReaderOps::libraryRowBecomesCurrent_data() {
     QTest::addColumn<QString>("character");
     QTest::addColumn<bool>("annotated");
     QTest::addColumn<QString>("phrase");
-    QTest::newRow("plain") << "jingyesi" << "床" << true << "床前";
-    QTest::newRow("leading comma is dropped from the word") << "comma" << "，" << false << "春";
-    QTest::newRow("bracket is not punctuation") << "bracket" << "「" << false << "「春";
+    QTest::newRow("plain") << "jingyesi"
+                           << "床" << true << "床前";
+    QTest::newRow("leading comma is dropped from the word") << "comma"
+                                                            << "，" << false << "春";
+    QTest::newRow("bracket is not punctuation") << "bracket"
+                                                << "「" << false << "「春";
 }
 
 void TstReaderOps::libraryRowBecomesCurrent() {
@@ -272,10 +275,14 @@ void TstReaderOps::horizontalTapFormsWord_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("character");
     QTest::addColumn<QString>("phrase");
-    QTest::newRow("with next") << 0 << "床" << "床前";
-    QTest::newRow("next is a comma") << 4 << "光" << "光";
-    QTest::newRow("tapped comma takes the next") << 5 << "，" << "疑";
-    QTest::newRow("last, a mark alone") << 11 << "。" << "。";
+    QTest::newRow("with next") << 0 << "床"
+                               << "床前";
+    QTest::newRow("next is a comma") << 4 << "光"
+                                     << "光";
+    QTest::newRow("tapped comma takes the next") << 5 << "，"
+                                                 << "疑";
+    QTest::newRow("last, a mark alone") << 11 << "。"
+                                        << "。";
 }
 
 void TstReaderOps::horizontalTapFormsWord() {
@@ -329,7 +336,8 @@ void TstReaderOps::bookmarkToggleStoresTheWholeSet() {
              (QStringList{"jingyesi", "bracket"}));
     f.s.selectLibraryRow(f.indexOf("jingyesi"));
     f.s.toggleBookmark();
-    QCOMPARE(std::get<QStringList>(f.plugins.prefs->m_values.value(prefkeys::bookmarks)), QStringList{"bracket"});
+    QCOMPARE(std::get<QStringList>(f.plugins.prefs->m_values.value(prefkeys::bookmarks)),
+             QStringList{"bracket"});
     f.s.toggleBookmark();
     QCOMPARE(std::get<QStringList>(f.plugins.prefs->m_values.value(prefkeys::bookmarks)),
              (QStringList{"bracket", "jingyesi"}));
@@ -339,10 +347,14 @@ void TstReaderOps::bookmarkToggleStoresTheWholeSet() {
 void TstReaderOps::phoneticFollowsTheLocale_data() {
     QTest::addColumn<QString>("system");
     QTest::addColumn<QString>("reading");
-    QTest::newRow("pinyin") << "pinyin" << "chūn";
-    QTest::newRow("bopomofo") << "bopomofo" << "ㄔㄨㄣ";
-    QTest::newRow("jyutping") << "jyutping" << "ceon1";
-    QTest::newRow("unknown is pinyin") << "wade-giles" << "chūn";
+    QTest::newRow("pinyin") << "pinyin"
+                            << "chūn";
+    QTest::newRow("bopomofo") << "bopomofo"
+                              << "ㄔㄨㄣ";
+    QTest::newRow("jyutping") << "jyutping"
+                              << "ceon1";
+    QTest::newRow("unknown is pinyin") << "wade-giles"
+                                       << "chūn";
 }
 
 void TstReaderOps::phoneticFollowsTheLocale() {
@@ -359,12 +371,18 @@ void TstReaderOps::searchMatchesCharacters_data() {
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("character");
     QTest::addColumn<bool>("match");
-    QTest::newRow("contained") << "明月" << "月" << true;
-    QTest::newRow("padded") << "  月 " << "月" << true;
-    QTest::newRow("latin case") << "ABC" << "b" << true;
-    QTest::newRow("empty query") << "" << "月" << false;
-    QTest::newRow("blank query") << "   " << " " << false;
-    QTest::newRow("other") << "明" << "月" << false;
+    QTest::newRow("contained") << "明月"
+                               << "月" << true;
+    QTest::newRow("padded") << "  月 "
+                            << "月" << true;
+    QTest::newRow("latin case") << "ABC"
+                                << "b" << true;
+    QTest::newRow("empty query") << ""
+                                 << "月" << false;
+    QTest::newRow("blank query") << "   "
+                                 << " " << false;
+    QTest::newRow("other") << "明"
+                           << "月" << false;
 }
 
 void TstReaderOps::searchMatchesCharacters() {
@@ -404,20 +422,23 @@ void TstReaderOps::autoScrollIsClaimedOncePerOffset() {
 
 void TstReaderOps::poemTextsPreferNonEmptyNotes_data() {
     QTest::addColumn<QString>("code");
-    QTest::addColumn<QByteArray>("notes"); // JSON; empty for none
+    QTest::addColumn<QByteArray>("notes");  // JSON; empty for none
     QTest::addColumn<QStringList>("texts"); // title, author, theme, emotion, translation, appreciation, notes
     QTest::newRow("no notes: corpus, labels localized")
         << "en" << QByteArray()
-        << QStringList{"静夜思", "李白", "Homesickness", "Nostalgic & Melancholic", "Corpus translation.",
-                       "Corpus essay.", ""};
+        << QStringList{
+               "静夜思",        "李白", "Homesickness", "Nostalgic & Melancholic", "Corpus translation.",
+               "Corpus essay.", ""};
     QTest::newRow("every notes field wins")
         << "en"
         << QByteArray(R"({"title": "Quiet Night", "author": "Li Bai", "theme": "Home", "emotion": "Longing",
                           "translation": " By my bed. ", "appreciation": "An essay.", "notes": "bed: couch\n"})")
-        << QStringList{"Quiet Night (静夜思)", "Li Bai", "Home", "Longing", "By my bed.", "An essay.", "bed: couch"};
+        << QStringList{"Quiet Night (静夜思)", "Li Bai",    "Home",      "Longing",
+                       "By my bed.",           "An essay.", "bed: couch"};
     QTest::newRow("empty fields fall back")
-        << "en" << QByteArray(R"({"title": "", "author": "", "translation": "", "appreciation": "An essay."})")
-        << QStringList{"静夜思", "李白", "Homesickness", "Nostalgic & Melancholic", "Corpus translation.",
+        << "en"
+        << QByteArray(R"({"title": "", "author": "", "translation": "", "appreciation": "An essay."})")
+        << QStringList{"静夜思",    "李白", "Homesickness", "Nostalgic & Melancholic", "Corpus translation.",
                        "An essay.", ""};
     QTest::newRow("notes title equal to the corpus title is not repeated")
         << "en" << QByteArray(R"({"title": "静夜思", "translation": "T"})")
@@ -445,15 +466,19 @@ void TstReaderOps::poemTextsPreferNonEmptyNotes() {
     if (!notes.isEmpty())
         result = PoemNotesResult::fromJson(QJsonDocument::fromJson(notes).object());
     const PoemTexts t = poemTextsFor(poem, locale, result);
-    QCOMPARE((QStringList{t.title, t.author, t.theme, t.emotion, t.translation, t.appreciation, t.notes}), texts);
+    QCOMPARE((QStringList{t.title, t.author, t.theme, t.emotion, t.translation, t.appreciation, t.notes}),
+             texts);
 }
 
 void TstReaderOps::toolbarTranslationIsTheOneOnScreen_data() {
     QTest::addColumn<QString>("stored"); // the stored notes of the poem, or none
     QTest::addColumn<QString>("spoken");
-    QTest::newRow("cached notes") << R"({"translation": "月光照在床前。"})" << "月光照在床前。";
-    QTest::newRow("no notes") << "" << "床前洒满明亮的月光。";
-    QTest::newRow("notes without a translation") << R"({"appreciation": "赏析。"})" << "床前洒满明亮的月光。";
+    QTest::newRow("cached notes") << R"({"translation": "月光照在床前。"})"
+                                  << "月光照在床前。";
+    QTest::newRow("no notes") << ""
+                              << "床前洒满明亮的月光。";
+    QTest::newRow("notes without a translation") << R"({"appreciation": "赏析。"})"
+                                                 << "床前洒满明亮的月光。";
 }
 
 void TstReaderOps::toolbarTranslationIsTheOneOnScreen() {

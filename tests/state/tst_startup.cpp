@@ -128,15 +128,28 @@ void TstStartup::localeAndDialect_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("dialect");
     QTest::addColumn<bool>("cangjie");
-    QTest::newRow("hong kong") << QStringList{"zh-HK"} << "" << "zh-HK" << "zh-HK" << true;
-    QTest::newRow("english") << QStringList{"en-US"} << "" << "en" << "zh-CN" << false;
-    QTest::newRow("no system match ends in english") << QStringList{"nb-NO"} << "" << "en" << "zh-CN" << false;
-    QTest::newRow("unknown code falls to first entry") << QStringList{"en-US"} << "https://x/?lang=fr" << "zh-CN"
+    QTest::newRow("hong kong") << QStringList{"zh-HK"} << ""
+                               << "zh-HK"
+                               << "zh-HK" << true;
+    QTest::newRow("english") << QStringList{"en-US"} << ""
+                             << "en"
+                             << "zh-CN" << false;
+    QTest::newRow("no system match ends in english") << QStringList{"nb-NO"} << ""
+                                                     << "en"
+                                                     << "zh-CN" << false;
+    QTest::newRow("unknown code falls to first entry") << QStringList{"en-US"} << "https://x/?lang=fr"
+                                                       << "zh-CN"
                                                        << "zh-CN" << false;
     // zh-TW is not in this catalogue: detection still says zh-TW, start-up takes the first entry.
-    QTest::newRow("taiwan missing from catalogue") << QStringList{"zh-Hant-TW"} << "" << "zh-CN" << "zh-CN" << false;
-    QTest::newRow("address language") << QStringList{"en-US"} << "https://x/app/zh-hk/" << "zh-HK" << "zh-HK" << true;
-    QTest::newRow("lang query") << QStringList{"zh-HK"} << "https://x/?lang=en" << "en" << "zh-CN" << false;
+    QTest::newRow("taiwan missing from catalogue") << QStringList{"zh-Hant-TW"} << ""
+                                                   << "zh-CN"
+                                                   << "zh-CN" << false;
+    QTest::newRow("address language") << QStringList{"en-US"} << "https://x/app/zh-hk/"
+                                      << "zh-HK"
+                                      << "zh-HK" << true;
+    QTest::newRow("lang query") << QStringList{"zh-HK"} << "https://x/?lang=en"
+                                << "en"
+                                << "zh-CN" << false;
 }
 
 void TstStartup::localeAndDialect() {
@@ -155,10 +168,14 @@ void TstStartup::localeAndDialect() {
 void TstStartup::routeSelectsThePoem_data() {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("id");
-    QTest::newRow("slug in other case") << "https://velmo.example/app/en/ChunXiao" << "chunxiao";
-    QTest::newRow("id instead of slug") << "https://velmo.example/app/en/deng-gao" << "Deng-Gao";
-    QTest::newRow("unknown slug") << "https://velmo.example/app/en/nothing" << "jingyesi";
-    QTest::newRow("no app segment") << "https://velmo.example/en/chunxiao" << "jingyesi";
+    QTest::newRow("slug in other case") << "https://velmo.example/app/en/ChunXiao"
+                                        << "chunxiao";
+    QTest::newRow("id instead of slug") << "https://velmo.example/app/en/deng-gao"
+                                        << "Deng-Gao";
+    QTest::newRow("unknown slug") << "https://velmo.example/app/en/nothing"
+                                  << "jingyesi";
+    QTest::newRow("no app segment") << "https://velmo.example/en/chunxiao"
+                                    << "jingyesi";
 }
 
 void TstStartup::routeSelectsThePoem() {
@@ -193,7 +210,9 @@ void TstStartup::cachedCorpusIsPreferred() {
     Fixture f;
     HomeShellState s;
     s.hooks.loadCachedPoems = []() -> QCoro::Task<std::optional<QList<Poem>>> {
-        co_return parseCorpus(R"([{"id": "a", "linesSc": ["春江潮水连海平"]}, {"id": "b"}, {"id": "c"}, {"id": "d"}])").poems;
+        co_return parseCorpus(
+            R"([{"id": "a", "linesSc": ["春江潮水连海平"]}, {"id": "b"}, {"id": "c"}, {"id": "d"}])")
+            .poems;
     };
     s.hooks.savedCorpusVersion = [] { return QStringLiteral("2026.12"); };
     QStringList synced;

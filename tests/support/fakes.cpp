@@ -14,7 +14,9 @@ void InMemoryPreferencesStore::setValue(const QString& key, const engine::PrefVa
     writeLog.append(key);
 }
 
-void InMemoryPreferencesStore::remove(const QString& key) { m_values.remove(key); }
+void InMemoryPreferencesStore::remove(const QString& key) {
+    m_values.remove(key);
+}
 
 FakePlugins::FakePlugins()
     : prefs(std::make_shared<InMemoryPreferencesStore>()), platform(std::make_shared<FakePlatformInfo>()) {
@@ -23,6 +25,8 @@ FakePlugins::FakePlugins()
     engine::plugins().registerPlatformInfo(platform);
 }
 
-FakePlugins::~FakePlugins() { engine::plugins().clear(); }
+FakePlugins::~FakePlugins() {
+    engine::plugins().clear();
+}
 
 } // namespace velmo::test

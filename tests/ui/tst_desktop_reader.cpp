@@ -9,8 +9,8 @@
 #include "app/ui/poem_card_view.h"
 #include "app/ui/poem_grid_widget.h"
 #include "app/ui/sidebar_view.h"
-#include "app/ui/translation_panel.h"
 #include "app/ui/top_toolbar.h"
+#include "app/ui/translation_panel.h"
 #include "app/ui/velmo_app.h"
 #include "engine/method_channel.h"
 #include "tests/support/fakes.h"
@@ -71,8 +71,10 @@ struct Screen {
         WebUrl::setBaseAddress(QUrl());
         plugins.prefs->m_values.insert(prefkeys::locale, locale);
         if (!storedNotes.isEmpty())
-            plugins.prefs->m_values.insert(prefkeys::notesPrefix + "jingyesi|" + locale, QString::fromUtf8(storedNotes));
-        shell = std::make_unique<HomeShell>(VelmoSkin::ricePaper, VelmoAppearanceMode::system, nullptr, nullptr);
+            plugins.prefs->m_values.insert(prefkeys::notesPrefix + "jingyesi|" + locale,
+                                           QString::fromUtf8(storedNotes));
+        shell =
+            std::make_unique<HomeShell>(VelmoSkin::ricePaper, VelmoAppearanceMode::system, nullptr, nullptr);
         shell->state().setNotesService(&notes);
         shell->resize(1440, 919);
         shell->show();
@@ -81,8 +83,7 @@ struct Screen {
         loaded.wait(10000);
     }
     HomeShellState& s() { return shell->state(); }
-    template <typename T = QWidget>
-    T* find(const QString& name) {
+    template <typename T = QWidget> T* find(const QString& name) {
         return shell->desktop()->findChild<T*>(name);
     }
     PoemGridWidget* grid() { return find<PoemGridWidget>("poemGrid"); }
@@ -187,10 +188,14 @@ void TstDesktopReader::eraAndScopeChips() {
 void TstDesktopReader::poemTagChipsSetOneFilter_data() {
     QTest::addColumn<QString>("tag");
     QTest::addColumn<QString>("value");
-    QTest::newRow("dynasty") << "dynasty" << "唐五代";
-    QTest::newRow("author") << "author" << "李白";
-    QTest::newRow("theme") << "theme" << "思乡怀远";
-    QTest::newRow("emotion") << "emotion" << "思乡惆怅";
+    QTest::newRow("dynasty") << "dynasty"
+                             << "唐五代";
+    QTest::newRow("author") << "author"
+                            << "李白";
+    QTest::newRow("theme") << "theme"
+                           << "思乡怀远";
+    QTest::newRow("emotion") << "emotion"
+                             << "思乡惆怅";
 }
 
 void TstDesktopReader::poemTagChipsSetOneFilter() {
@@ -199,8 +204,8 @@ void TstDesktopReader::poemTagChipsSetOneFilter() {
     Screen sc;
     sc.s()._selectedIndex = 0;
     QTest::mouseClick(sc.find("tagChip_" + tag), Qt::LeftButton);
-    const std::optional<QString> filters[] = {sc.s()._dynastyFilter, sc.s()._authorFilter, sc.s()._themeFilter,
-                                              sc.s()._emotionFilter};
+    const std::optional<QString> filters[] = {sc.s()._dynastyFilter, sc.s()._authorFilter,
+                                              sc.s()._themeFilter, sc.s()._emotionFilter};
     const QStringList names = {"dynasty", "author", "theme", "emotion"};
     for (int i = 0; i < 4; ++i)
         QCOMPARE(filters[i], names[i] == tag ? std::optional<QString>(value) : std::nullopt);
@@ -330,7 +335,8 @@ void TstDesktopReader::highlightLightsExactlyItsCells() {
     const QString dir = qEnvironmentVariable("VELMO_SCREENSHOT_DIR");
     if (!dir.isEmpty()) {
         sc.shell->desktop()->translation()->onHighlight(KaraokeHighlight{"translation", 0, 23, 12, 20});
-        sc.shell->grab().save(dir + "/highlight_" + QString(QTest::currentDataTag()).replace(' ', '_') + ".png");
+        sc.shell->grab().save(dir + "/highlight_" + QString(QTest::currentDataTag()).replace(' ', '_') +
+                              ".png");
     }
 }
 
@@ -338,19 +344,21 @@ void TstDesktopReader::karaokeMarksOnlyItsSection() {
     const QColor accent(0xB8, 0x3B, 0x2A), ink(Qt::black);
     const QString text = "ABCDEFGHIJ";
     // The word is bold, the rest of the chunk tinted, nothing past the end.
-    const QString html = karaokeHtml(text, "translation", KaraokeHighlight{"translation", 2, 8, 4, 6}, accent, ink, 150);
+    const QString html =
+        karaokeHtml(text, "translation", KaraokeHighlight{"translation", 2, 8, 4, 6}, accent, ink, 150);
     QVERIFY(html.contains("AB<span"));
     QVERIFY(html.contains(">CD</span>"));
     QVERIFY(html.contains("font-weight:700;\">EF</span>"));
     QVERIFY(html.contains(">GH</span>IJ"));
     // A range beyond the text is clamped: only what exists is marked.
-    const QString beyond = karaokeHtml(text, "translation", KaraokeHighlight{"translation", 8, 30, 12, 14}, accent,
-                                       ink, 150);
+    const QString beyond =
+        karaokeHtml(text, "translation", KaraokeHighlight{"translation", 8, 30, 12, 14}, accent, ink, 150);
     QVERIFY(beyond.contains("ABCDEFGH<span"));
     QVERIFY(beyond.contains(">IJ</span>"));
     QVERIFY(!beyond.contains("font-weight"));
     // A poem highlight leaves the translation unmarked.
-    const QString other = karaokeHtml(text, "translation", KaraokeHighlight{"poem", 0, 10, 0, 1}, accent, ink, 150);
+    const QString other =
+        karaokeHtml(text, "translation", KaraokeHighlight{"poem", 0, 10, 0, 1}, accent, ink, 150);
     QVERIFY(!other.contains("<span"));
     QVERIFY(other.contains(text));
 }
@@ -366,7 +374,8 @@ void TstDesktopReader::bookmarkButtonStoresTheWholeSet() {
     QCOMPARE(std::get<QStringList>(sc.plugins.prefs->m_values.value(prefkeys::bookmarks)),
              (QStringList{"jingyesi", "song"}));
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(std::get<QStringList>(sc.plugins.prefs->m_values.value(prefkeys::bookmarks)), QStringList{"jingyesi"});
+    QCOMPARE(std::get<QStringList>(sc.plugins.prefs->m_values.value(prefkeys::bookmarks)),
+             QStringList{"jingyesi"});
 }
 
 void TstDesktopReader::appearanceButtonCycles() {
@@ -405,12 +414,14 @@ void TstDesktopReader::skinChipsSwitchLive() {
     QCOMPARE(app.shell().state().skin(), VelmoSkin::celadonScroll);
     QCOMPARE(desktop->theme().pal.accent, paletteFor(VelmoSkin::celadonScroll).accent);
     QVERIFY(desktop->findChild<Chip*>("skinChip_celadonScroll")->isSelected());
-    QCOMPARE(std::get<qint64>(plugins.prefs->m_values.value(prefkeys::skin)), qint64(VelmoSkin::celadonScroll));
+    QCOMPARE(std::get<qint64>(plugins.prefs->m_values.value(prefkeys::skin)),
+             qint64(VelmoSkin::celadonScroll));
     // The dark skin is the dark appearance: its chip is selected, the light choice kept.
     QTest::mouseClick(desktop->findChild<QWidget*>("skinChip_inkAsh"), Qt::LeftButton);
     QCOMPARE(app.shell().state().skin(), VelmoSkin::inkAsh);
     QVERIFY(desktop->findChild<Chip*>("skinChip_inkAsh")->isSelected());
-    QCOMPARE(std::get<qint64>(plugins.prefs->m_values.value(prefkeys::skin)), qint64(VelmoSkin::celadonScroll));
+    QCOMPARE(std::get<qint64>(plugins.prefs->m_values.value(prefkeys::skin)),
+             qint64(VelmoSkin::celadonScroll));
 }
 
 void TstDesktopReader::rightToLeftKeepsThePoemLeftToRight() {
@@ -435,20 +446,39 @@ void TstDesktopReader::readingTextsComeFromNotesOrCorpus_data() {
     const QByteArray full = R"({"title": "Quiet Night Thoughts", "author": "Li Bai", "theme": "Homesickness",
         "translation": "  Moonlight before my bed,\nfrost on the ground.\n", "appreciation": "A notes essay.",
         "notes": "bed: a couch"})";
-    QTest::newRow("no notes: the corpus")
-        << "en" << QByteArray() << "静夜思" << "Poet·李白" << "Moonlight before my bed." << "A corpus essay." << ""
-        << "Literary Appreciation" << "Annotations & Notes";
-    QTest::newRow("notes win")
-        << "en" << full << "Quiet Night Thoughts (静夜思)" << "Poet·Li Bai"
-        << "Moonlight before my bed,\nfrost on the ground." << "A notes essay." << "bed: a couch"
-        << "Literary Appreciation" << "Annotations & Notes";
+    QTest::newRow("no notes: the corpus") << "en" << QByteArray() << "静夜思"
+                                          << "Poet·李白"
+                                          << "Moonlight before my bed."
+                                          << "A corpus essay."
+                                          << ""
+                                          << "Literary Appreciation"
+                                          << "Annotations & Notes";
+    QTest::newRow("notes win") << "en" << full << "Quiet Night Thoughts (静夜思)"
+                               << "Poet·Li Bai"
+                               << "Moonlight before my bed,\nfrost on the ground."
+                               << "A notes essay."
+                               << "bed: a couch"
+                               << "Literary Appreciation"
+                               << "Annotations & Notes";
     QTest::newRow("empty notes fields fall back one by one")
-        << "en" << QByteArray(R"({"title": "静夜思", "author": "", "translation": "", "appreciation": "Only this."})")
-        << "静夜思" << "Poet·李白" << "Moonlight before my bed." << "Only this." << "" << "Literary Appreciation"
+        << "en"
+        << QByteArray(R"({"title": "静夜思", "author": "", "translation": "", "appreciation": "Only this."})")
+        << "静夜思"
+        << "Poet·李白"
+        << "Moonlight before my bed."
+        << "Only this."
+        << ""
+        << "Literary Appreciation"
         << "Annotations & Notes";
     QTest::newRow("chinese: the notes title alone")
-        << "zh-TW" << QByteArray(R"({"title": "靜夜思", "translation": "床前月光。", "notes": "床：井欄"})") << "靜夜思"
-        << "作者·李白" << "床前月光。" << "A corpus essay." << "床：井欄" << "深度賞析" << "字詞注釋";
+        << "zh-TW" << QByteArray(R"({"title": "靜夜思", "translation": "床前月光。", "notes": "床：井欄"})")
+        << "靜夜思"
+        << "作者·李白"
+        << "床前月光。"
+        << "A corpus essay."
+        << "床：井欄"
+        << "深度賞析"
+        << "字詞注釋";
 }
 
 void TstDesktopReader::readingTextsComeFromNotesOrCorpus() {
@@ -505,10 +535,14 @@ void TstDesktopReader::notesArrivingRefreshTheScreen() {
 void TstDesktopReader::miniWindowButtonEntersMiniMode_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("tooltip");
-    QTest::newRow("en") << "en" << "Mini Window";
-    QTest::newRow("zh-TW") << "zh-TW" << "迷你置顶小窗";
-    QTest::newRow("zh-HK") << "zh-HK" << "迷你置顶小窗";
-    QTest::newRow("ar") << "ar" << "Mini Window";
+    QTest::newRow("en") << "en"
+                        << "Mini Window";
+    QTest::newRow("zh-TW") << "zh-TW"
+                           << "迷你置顶小窗";
+    QTest::newRow("zh-HK") << "zh-HK"
+                           << "迷你置顶小窗";
+    QTest::newRow("ar") << "ar"
+                        << "Mini Window";
 }
 
 void TstDesktopReader::miniWindowButtonEntersMiniMode() {

@@ -23,10 +23,11 @@ bool BookmarkSet::remove(const QString& id) {
 
 namespace {
 
-engine::PreferencesStore* store() { return engine::plugins().preferencesStore(); }
+engine::PreferencesStore* store() {
+    return engine::plugins().preferencesStore();
+}
 
-template <typename T>
-std::optional<T> read(const QString& key) {
+template <typename T> std::optional<T> read(const QString& key) {
     auto* s = store();
     if (!s)
         return std::nullopt;
@@ -39,8 +40,7 @@ std::optional<T> read(const QString& key) {
 }
 
 // A value that is there but of another type is an error, unlike an absent one.
-template <typename T>
-bool mistyped(const QString& key) {
+template <typename T> bool mistyped(const QString& key) {
     auto* s = store();
     if (!s)
         return false;
@@ -53,8 +53,7 @@ void write(const QString& key, const PrefValue& value) {
         s->setValue(key, value);
 }
 
-template <typename E>
-E readEnum(const QString& key, int count, E fallback) {
+template <typename E> E readEnum(const QString& key, int count, E fallback) {
     const auto v = read<qint64>(key);
     if (!v || *v < 0 || *v >= count)
         return fallback;
@@ -63,7 +62,9 @@ E readEnum(const QString& key, int count, E fallback) {
 
 } // namespace
 
-QCoro::Task<std::optional<QString>> LocalPrefs::loadLocaleCode() { co_return read<QString>(prefkeys::locale); }
+QCoro::Task<std::optional<QString>> LocalPrefs::loadLocaleCode() {
+    co_return read<QString>(prefkeys::locale);
+}
 
 QCoro::Task<> LocalPrefs::saveLocaleCode(QString code) {
     write(prefkeys::locale, code);
@@ -126,9 +127,13 @@ QCoro::Task<> LocalPrefs::saveAppearanceMode(VelmoAppearanceMode mode) {
     co_return;
 }
 
-std::optional<QString> LocalPrefs::getString(const QString& key) { return read<QString>(key); }
+std::optional<QString> LocalPrefs::getString(const QString& key) {
+    return read<QString>(key);
+}
 
-void LocalPrefs::setString(const QString& key, const QString& value) { write(key, value); }
+void LocalPrefs::setString(const QString& key, const QString& value) {
+    write(key, value);
+}
 
 void LocalPrefs::remove(const QString& key) {
     if (auto* s = store())

@@ -16,7 +16,9 @@ bool HomeShellState::quickToggleShown() const {
     return _activeLocale.code == QLatin1String("zh-HK") && _showCangjie;
 }
 
-void HomeShellState::stopReadAloud() { _tts.stop(); }
+void HomeShellState::stopReadAloud() {
+    _tts.stop();
+}
 
 void HomeShellState::inspectFirstCharacters(const Poem& poem) {
     const QStringList lines = poem.linesFor(_activeLocale);

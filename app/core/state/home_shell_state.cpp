@@ -163,7 +163,8 @@ QCoro::Task<> HomeShellState::_loadData() {
         co_return;
     }
     if (catalogue.locales->isEmpty()) {
-        fail(QStringLiteral("%1 (%2): the catalogue lists no languages").arg(kCatalogueAsset, catalogueData.path));
+        fail(QStringLiteral("%1 (%2): the catalogue lists no languages")
+                 .arg(kCatalogueAsset, catalogueData.path));
         co_return;
     }
 
@@ -280,9 +281,8 @@ void HomeShellState::_ensureNotesLoaded(const Poem& poem, const LocaleItem& loca
     if (notesService().getCachedSync(poem.slug, locale.code))
         return;
     // After the frame that shows the poem; by then the user may have moved on.
-    QTimer::singleShot(0, this, [this, key, slug = poem.slug, code = locale.code] {
-        loadNotesAfterFrame(key, slug, code);
-    });
+    QTimer::singleShot(
+        0, this, [this, key, slug = poem.slug, code = locale.code] { loadNotesAfterFrame(key, slug, code); });
 }
 
 QCoro::Task<> HomeShellState::loadNotesAfterFrame(QString key, QString slug, QString code) {

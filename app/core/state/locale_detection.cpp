@@ -40,7 +40,8 @@ QString canonicalTag(const QString& platformTag) {
         return platformTag;
     QStringList parts{QLocale::languageToCode(loc.language())};
     // QLocale fills in a likely script and country; keep only those the tag named.
-    const QStringList given = QString(platformTag).replace(QLatin1Char('_'), QLatin1Char('-')).split(QLatin1Char('-'));
+    const QStringList given =
+        QString(platformTag).replace(QLatin1Char('_'), QLatin1Char('-')).split(QLatin1Char('-'));
     const QString script = QLocale::scriptToCode(loc.script());
     const QString country = QLocale::territoryToCode(loc.territory());
     bool hasScript = false, hasCountry = false;
@@ -88,7 +89,8 @@ QString detectLocaleCode(const QList<LocaleItem>& catalogue, const std::optional
 
 LocaleItem localeForCode(const QList<LocaleItem>& catalogue, const QString& code) {
     for (const LocaleItem& item : catalogue)
-        if (item.code.compare(code, Qt::CaseInsensitive) == 0 || item.slug.compare(code, Qt::CaseInsensitive) == 0)
+        if (item.code.compare(code, Qt::CaseInsensitive) == 0 ||
+            item.slug.compare(code, Qt::CaseInsensitive) == 0)
             return item;
     return catalogue.isEmpty() ? LocaleItem{} : catalogue.first();
 }

@@ -32,8 +32,8 @@ QString desktopCellKey(const QString& poemId, bool vertical, int line, int index
            QLatin1Char('_') + QString::number(index);
 }
 
-bool desktopMasked(bool reciteMode, const CharAnnotation& annotation, int index, const QSet<QString>& revealed,
-                   const QString& key) {
+bool desktopMasked(bool reciteMode, const CharAnnotation& annotation, int index,
+                   const QSet<QString>& revealed, const QString& key) {
     return reciteMode && annotation.isAnnotated() && index % 2 == 1 && !revealed.contains(key);
 }
 
@@ -42,8 +42,8 @@ bool searchMatches(const QString& query, const QString& character) {
     return !q.isEmpty() && !character.isEmpty() && q.contains(character.toLower());
 }
 
-QList<DesktopLine> buildDesktopLines(const HomeShellState& state, const Poem& poem, const QList<int>& lineStarts,
-                                     bool vertical) {
+QList<DesktopLine> buildDesktopLines(const HomeShellState& state, const Poem& poem,
+                                     const QList<int>& lineStarts, bool vertical) {
     const QStringList lines = poem.linesFor(state._activeLocale);
     QList<DesktopLine> out;
     out.reserve(lines.size());
@@ -59,7 +59,8 @@ QList<DesktopLine> buildDesktopLines(const HomeShellState& state, const Poem& po
             cell.annotation = state._lexicon.lookup(cell.character);
             cell.key = desktopCellKey(poem.id, vertical, int(li), int(ci));
             cell.offset = offset;
-            cell.masked = desktopMasked(state._reciteMode, cell.annotation, int(ci), state._revealedChars, cell.key);
+            cell.masked =
+                desktopMasked(state._reciteMode, cell.annotation, int(ci), state._revealedChars, cell.key);
             cell.searchMatch = !vertical && searchMatches(state._searchQuery, cell.character);
             offset += int(cell.character.size());
             line.cells.append(std::move(cell));

@@ -28,14 +28,16 @@ QString inputCodeFor(const CharAnnotation& annotation, bool useQuick);
 QString desktopCellKey(const QString& poemId, bool vertical, int line, int index);
 
 // Desktop recite mode hides every second annotated character of a line.
-bool desktopMasked(bool reciteMode, const CharAnnotation& annotation, int index, const QSet<QString>& revealed,
-                   const QString& key);
+bool desktopMasked(bool reciteMode, const CharAnnotation& annotation, int index,
+                   const QSet<QString>& revealed, const QString& key);
 
 // The trimmed, lower-cased query contains the character.
 bool searchMatches(const QString& query, const QString& character);
 
 // A cell at offset is lit by a poem highlight covering [start, end).
-inline bool offsetLit(int offset, int start, int end) { return start <= offset && offset < end; }
+inline bool offsetLit(int offset, int start, int end) {
+    return start <= offset && offset < end;
+}
 
 struct DesktopCell {
     QString character;
@@ -53,8 +55,8 @@ struct DesktopLine {
 
 // The cells of the current poem for the desktop grid, with their offsets
 // counted from each line's start in the spoken text (0 for a line without one).
-QList<DesktopLine> buildDesktopLines(const HomeShellState& state, const Poem& poem, const QList<int>& lineStarts,
-                                     bool vertical);
+QList<DesktopLine> buildDesktopLines(const HomeShellState& state, const Poem& poem,
+                                     const QList<int>& lineStarts, bool vertical);
 
 // A karaoke highlight clamped to a text of the given length: the chunk
 // [cs, ce) and the word [ws, we) inside it.

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "engine/plugins.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <array>
-
-#include "engine/plugins.h"
 
 namespace velmo {
 

@@ -11,9 +11,13 @@ QUrl& base() {
 }
 } // namespace
 
-QUrl WebUrl::baseAddress() { return base(); }
+QUrl WebUrl::baseAddress() {
+    return base();
+}
 
-void WebUrl::setBaseAddress(const QUrl& url) { base() = url; }
+void WebUrl::setBaseAddress(const QUrl& url) {
+    base() = url;
+}
 
 WebAppRoute parseInitialWebAppRoute(const QUrl& address) {
     WebAppRoute route;
