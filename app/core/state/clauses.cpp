@@ -1,5 +1,7 @@
 #include "app/core/state/clauses.h"
 
+#include "app/core/utils/text_utils.h"
+
 #include <QTextBoundaryFinder>
 
 namespace velmo {
@@ -32,20 +34,6 @@ int graphemeCount(const QString& text) {
     return count;
 }
 
-// Unicode White_Space (QChar::isSpace) plus the zero-width no-break space.
-bool isTrimmable(QChar c) {
-    return c.isSpace() || c.unicode() == 0xFEFF;
-}
-
-QString trimmed(const QString& piece) {
-    qsizetype begin = 0, end = piece.size();
-    while (begin < end && isTrimmable(piece.at(begin)))
-        ++begin;
-    while (end > begin && isTrimmable(piece.at(end - 1)))
-        --end;
-    return piece.mid(begin, end - begin);
-}
-
 // Pieces that each end right after a split mark (the last one may not).
 QStringList cutAfterMarks(const QString& line) {
     QStringList pieces;
@@ -75,7 +63,7 @@ QList<MobileClause> splitMobileClausesWithOffsets(const QStringList& lines, cons
 
         QStringList pieces;
         for (const QString& raw : cutAfterMarks(line)) {
-            QString piece = trimmed(raw);
+            QString piece = trimSpaceAndBom(raw);
             if (!piece.isEmpty())
                 pieces.append(std::move(piece));
         }
