@@ -1,5 +1,6 @@
 #include "app/core/services/daily_widget_service.h"
 #include "engine/method_channel.h"
+#include "tests/support/fake_host_channel.h"
 #include "tests/support/fakes.h"
 
 #include <QJsonArray>
@@ -48,20 +49,6 @@ QJsonObject parse(const QString& text) {
 }
 
 const QDateTime kNewYear2025(QDate(2025, 1, 1), QTime(9, 30));
-
-// The host end of the bus, answering the widget channel as a test host.
-struct TestHost {
-    engine::MethodChannel channel{QStringLiteral("velmo/widget"), &engine::BinaryMessenger::hostEnd()};
-    QList<engine::MethodCall> calls;
-    MethodResult answer = MethodResult::success(true);
-    TestHost() {
-        channel.setMethodCallHandler([this](const engine::MethodCall& call, engine::MethodReply reply) {
-            calls.append(call);
-            reply(answer);
-        });
-    }
-    ~TestHost() { channel.setMethodCallHandler({}); }
-};
 
 } // namespace
 
@@ -234,7 +221,7 @@ void TstDailyWidget::extractSlug() {
 
 void TstDailyWidget::syncStoresThenHandsOver() {
     test::FakePlugins plugins;
-    TestHost host;
+    test::FakeHostChannel host(QStringLiteral("velmo/widget"));
     DailyWidgetService::setClock([] { return kNewYear2025; });
     QCoro::waitFor(DailyWidgetService::syncDailyWidget(corpus(300), english(), VelmoSkin::inkAsh));
     const auto stored = plugins.prefs->value("velmo_daily_widget_payload");
@@ -247,7 +234,7 @@ void TstDailyWidget::syncStoresThenHandsOver() {
 
 void TstDailyWidget::syncKeepsTheStoredCopyWhenTheHostFails() {
     test::FakePlugins plugins;
-    TestHost host;
+    test::FakeHostChannel host(QStringLiteral("velmo/widget"));
     host.answer = MethodResult::notImplemented();
     QCoro::waitFor(DailyWidgetService::syncDailyWidget(corpus(2), english(), VelmoSkin::ricePaper));
     QVERIFY(plugins.prefs->value("velmo_daily_widget_payload").has_value());
@@ -259,7 +246,7 @@ void TstDailyWidget::syncKeepsTheStoredCopyWhenTheHostFails() {
 }
 
 void TstDailyWidget::deepLinksReachTheCallback() {
-    TestHost host;
+    test::FakeHostChannel host(QStringLiteral("velmo/widget"));
     host.answer = MethodResult::success(QStringLiteral("velmo://poem/chunxiao"));
     QStringList opened;
     QCoro::waitFor(DailyWidgetService::initDeepLinkListener([&](const QString& slug) { opened << slug; }));

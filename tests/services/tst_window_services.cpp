@@ -1,29 +1,12 @@
 #include "app/core/services/desktop_window_service.h"
 #include "app/core/services/window_title_service.h"
 #include "engine/method_channel.h"
+#include "tests/support/fake_host_channel.h"
 
 #include <QTest>
 
 using namespace velmo;
 using engine::MethodResult;
-
-namespace {
-
-// Plays the host on one channel: records calls and gives a scripted answer.
-struct TestHost {
-    engine::MethodChannel channel;
-    QList<engine::MethodCall> calls;
-    MethodResult answer = MethodResult::success(true);
-    explicit TestHost(const QString& name) : channel(name, &engine::BinaryMessenger::hostEnd()) {
-        channel.setMethodCallHandler([this](const engine::MethodCall& call, engine::MethodReply reply) {
-            calls.append(call);
-            reply(answer);
-        });
-    }
-    ~TestHost() { channel.setMethodCallHandler({}); }
-};
-
-} // namespace
 
 class TstWindowServices : public QObject {
     Q_OBJECT
@@ -47,7 +30,7 @@ void TstWindowServices::miniModeArguments_data() {
 void TstWindowServices::miniModeArguments() {
     QFETCH(bool, mini);
     QFETCH(bool, onTop);
-    TestHost host("velmo/window");
+    test::FakeHostChannel host("velmo/window");
     QVERIFY(QCoro::waitFor(DesktopWindowService::setMiniMode(mini, onTop)));
     QCOMPARE(host.calls.size(), 1);
     QCOMPARE(host.calls[0].method, "setMiniMode");
@@ -69,7 +52,7 @@ void TstWindowServices::answersBecomeResults_data() {
 void TstWindowServices::answersBecomeResults() {
     QFETCH(int, kind);
     QFETCH(QVariant, value);
-    TestHost host("velmo/window");
+    test::FakeHostChannel host("velmo/window");
     host.answer = MethodResult{MethodResult::Kind(kind), value, "code", {}};
     QTEST(QCoro::waitFor(DesktopWindowService::setMiniMode(true, true)), "expected");
     QTEST(QCoro::waitFor(DesktopWindowService::setAlwaysOnTop(false)), "expected");
@@ -78,7 +61,7 @@ void TstWindowServices::answersBecomeResults() {
 }
 
 void TstWindowServices::titleIsSentAsText() {
-    TestHost host("inc.norvex.velmo/window");
+    test::FakeHostChannel host("inc.norvex.velmo/window");
     host.answer = MethodResult::notImplemented(); // ignored
     WindowTitleService::setTitle("静夜思 · 唐 · 李白");
     QTRY_COMPARE(host.calls.size(), 1);

@@ -1,6 +1,7 @@
 #include "app/core/state/home_shell_state.h"
 #include "app/core/utils/web_url.h"
 #include "engine/method_channel.h"
+#include "tests/support/fake_host_channel.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_env.h"
 
@@ -11,26 +12,6 @@ using namespace velmo;
 using engine::MethodResult;
 
 namespace {
-
-// Plays the host on one channel: records calls and gives a scripted answer.
-struct TestHost {
-    engine::MethodChannel channel;
-    QList<engine::MethodCall> calls;
-    MethodResult answer = MethodResult::success(true);
-    explicit TestHost(const QString& name) : channel(name, &engine::BinaryMessenger::hostEnd()) {
-        channel.setMethodCallHandler([this](const engine::MethodCall& call, engine::MethodReply reply) {
-            calls.append(call);
-            reply(answer);
-        });
-    }
-    ~TestHost() { channel.setMethodCallHandler({}); }
-    QStringList titles() const {
-        QStringList out;
-        for (const auto& c : calls)
-            out << c.arguments.toString();
-        return out;
-    }
-};
 
 Poem poem(const QString& id, const QString& slug = {}) {
     Poem p;
@@ -92,7 +73,7 @@ private:
 };
 
 void TstWindowState::miniModeArguments() {
-    TestHost host("velmo/window");
+    test::FakeHostChannel host("velmo/window");
     HomeShellState s;
     ready(s);
     QSignalSpy changed(&s, &HomeShellState::changed);
@@ -109,7 +90,7 @@ void TstWindowState::miniModeArguments() {
 }
 
 void TstWindowState::unpinnedStateIsReused() {
-    TestHost host("velmo/window");
+    test::FakeHostChannel host("velmo/window");
     HomeShellState s;
     ready(s);
     QCoro::waitFor(s._toggleMiniWindowMode(true));
@@ -123,7 +104,7 @@ void TstWindowState::unpinnedStateIsReused() {
 }
 
 void TstWindowState::hostFailureKeepsTheMode() {
-    TestHost host("velmo/window");
+    test::FakeHostChannel host("velmo/window");
     host.answer = MethodResult::notImplemented();
     HomeShellState s;
     ready(s);
@@ -152,7 +133,7 @@ void TstWindowState::stepping() {
     QFETCH(QStringList, list);
     QFETCH(int, selected);
     QFETCH(int, delta);
-    TestHost titles("inc.norvex.velmo/window");
+    test::FakeHostChannel titles("inc.norvex.velmo/window");
     HomeShellState s;
     ready(s);
     s._selectedIndex = selected;
@@ -161,7 +142,7 @@ void TstWindowState::stepping() {
         given << s._poems[findPoemByKey(s._poems, id)];
     s.stepPoem(delta, given);
     QTRY_COMPARE(titles.calls.size(), 1);
-    QTEST(titled(titles.titles().first()), "expected");
+    QTEST(titled(titles.textArguments().first()), "expected");
 }
 
 void TstWindowState::pageTitle_data() {
@@ -199,7 +180,7 @@ void TstWindowState::pageTitle() {
 }
 
 void TstWindowState::englishNotesTitleEqualToCorpusIsUsedOnce() {
-    TestHost titles("inc.norvex.velmo/window");
+    test::FakeHostChannel titles("inc.norvex.velmo/window");
     HomeShellState s;
     ready(s);
     s.hooks.cachedNotesHeading = [](const QString&, const QString&) {
@@ -207,7 +188,7 @@ void TstWindowState::englishNotesTitleEqualToCorpusIsUsedOnce() {
     };
     s._syncPageIdentity(s._poems[0], s._activeLocale);
     QTRY_COMPARE(titles.calls.size(), 1);
-    QCOMPARE(titles.titles().first(), "T-a · Tang · 李白 · Tang Poetry — Velmo");
+    QCOMPARE(titles.textArguments().first(), "T-a · Tang · 李白 · Tang Poetry — Velmo");
 }
 
 void TstWindowState::openPoemBySlug_data() {
@@ -263,12 +244,12 @@ void TstWindowState::startupSendsThePageTitle() {
     env.writeAsset("data/char_lexicon.json", "{}");
     env.writeAsset("i18n/locales_30.json", R"([{"code": "zh-CN", "slug": "zh-cn", "appName": "青吟阁"}])");
     WebUrl::setBaseAddress(QUrl());
-    TestHost titles("inc.norvex.velmo/window");
-    TestHost widget("velmo/widget");
+    test::FakeHostChannel titles("inc.norvex.velmo/window");
+    test::FakeHostChannel widget("velmo/widget");
     HomeShellState s;
     QCoro::waitFor(s._loadData());
     QTRY_COMPARE(titles.calls.size(), 1);
-    QCOMPARE(titles.titles().first(), "静夜思 · 唐五代 · 李白 · 唐诗 — 青吟阁");
+    QCOMPARE(titles.textArguments().first(), "静夜思 · 唐五代 · 李白 · 唐诗 — 青吟阁");
     QTRY_COMPARE(widget.calls.size(), 2);
     QCOMPARE(widget.calls[0].method, "updateWidget");
     QCOMPARE(widget.calls[1].method, "getInitialDeepLink"); // the listener starts after the re-render

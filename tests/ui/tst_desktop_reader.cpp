@@ -13,6 +13,7 @@
 #include "app/ui/translation_panel.h"
 #include "app/ui/velmo_app.h"
 #include "engine/method_channel.h"
+#include "tests/support/fake_host_channel.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_env.h"
 #include "tests/support/test_http_server.h"
@@ -95,19 +96,6 @@ struct Screen {
         const QRect r = list->visualRect(list->model()->index(row, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
     }
-};
-
-// Plays the host's window channel: records the calls and answers yes.
-struct WindowHost {
-    engine::MethodChannel channel{QStringLiteral("velmo/window"), &engine::BinaryMessenger::hostEnd()};
-    QList<engine::MethodCall> calls;
-    WindowHost() {
-        channel.setMethodCallHandler([this](const engine::MethodCall& call, engine::MethodReply reply) {
-            calls.append(call);
-            reply(engine::MethodResult::success(true));
-        });
-    }
-    ~WindowHost() { channel.setMethodCallHandler({}); }
 };
 
 // The text of a rich-text label, without its markup.
@@ -547,7 +535,7 @@ void TstDesktopReader::miniWindowButtonEntersMiniMode_data() {
 
 void TstDesktopReader::miniWindowButtonEntersMiniMode() {
     QFETCH(QString, locale);
-    WindowHost host;
+    test::FakeHostChannel host(QStringLiteral("velmo/window"));
     Screen sc(locale);
     auto* button = sc.find<IconButton>("miniWindowButton");
     QVERIFY(button->isEnabled());
