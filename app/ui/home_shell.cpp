@@ -1,9 +1,9 @@
 #include "app/ui/home_shell.h"
 
-#include "app/ui/desktop_layout.h"
-#include "app/ui/loading_indicator.h"
-#include "app/ui/mini_poetry_window.h"
-#include "app/ui/poem_preview_view.h"
+#include "app/ui/common/loading_indicator.h"
+#include "app/ui/desktop/desktop_layout.h"
+#include "app/ui/mini/mini_poetry_window.h"
+#include "app/ui/narrow/poem_preview_view.h"
 
 #include <QLabel>
 #include <QLinearGradient>

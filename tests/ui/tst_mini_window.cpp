@@ -1,6 +1,6 @@
 #include "app/core/utils/tts_disk_cache_io.h"
 #include "app/ui/home_shell.h"
-#include "app/ui/mini_poetry_window.h"
+#include "app/ui/mini/mini_poetry_window.h"
 #include "tests/support/fakes.h"
 #include "tests/support/scripted_audio_player.h"
 #include "tests/support/temp_env.h"

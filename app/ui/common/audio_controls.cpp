@@ -1,7 +1,7 @@
-#include "app/ui/audio_controls.h"
+#include "app/ui/common/audio_controls.h"
 
 #include "app/core/services/tts_service.h"
-#include "app/ui/controls.h"
+#include "app/ui/common/controls.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

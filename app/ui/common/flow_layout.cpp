@@ -1,4 +1,4 @@
-#include "app/ui/flow_layout.h"
+#include "app/ui/common/flow_layout.h"
 
 #include <QStyle>
 #include <QWidget>

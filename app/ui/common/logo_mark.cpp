@@ -1,6 +1,6 @@
-#include "app/ui/logo_mark.h"
+#include "app/ui/common/logo_mark.h"
 
-#include "app/ui/reader_theme.h"
+#include "app/ui/common/reader_theme.h"
 #include "engine/asset_bundle.h"
 
 #include <QHash>

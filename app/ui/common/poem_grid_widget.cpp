@@ -1,6 +1,6 @@
-#include "app/ui/poem_grid_widget.h"
+#include "app/ui/common/poem_grid_widget.h"
 
-#include "app/ui/reader_theme.h"
+#include "app/ui/common/reader_theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "app/ui/reader_theme.h"
+#include "app/ui/common/reader_theme.h"
 
 #include "app/core/theme/app_themes.h"
 

@@ -1,4 +1,4 @@
-#include "app/ui/poem_grid_layout.h"
+#include "app/ui/common/poem_grid_layout.h"
 
 #include <algorithm>
 

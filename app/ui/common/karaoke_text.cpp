@@ -1,7 +1,7 @@
-#include "app/ui/karaoke_text.h"
+#include "app/ui/common/karaoke_text.h"
 
 #include "app/core/state/reader_cells.h"
-#include "app/ui/reader_theme.h"
+#include "app/ui/common/reader_theme.h"
 
 #include <QEvent>
 #include <cmath>

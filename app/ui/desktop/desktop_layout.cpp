@@ -1,11 +1,11 @@
-#include "app/ui/desktop_layout.h"
+#include "app/ui/desktop/desktop_layout.h"
 
 #include "app/core/state/home_shell_state.h"
-#include "app/ui/audio_controls.h"
-#include "app/ui/poem_card_view.h"
-#include "app/ui/sidebar_view.h"
-#include "app/ui/top_toolbar.h"
-#include "app/ui/translation_panel.h"
+#include "app/ui/common/audio_controls.h"
+#include "app/ui/desktop/poem_card_view.h"
+#include "app/ui/desktop/sidebar_view.h"
+#include "app/ui/desktop/top_toolbar.h"
+#include "app/ui/desktop/translation_panel.h"
 
 #include <QHBoxLayout>
 #include <QShortcut>

@@ -1,13 +1,13 @@
-#include "app/ui/poem_card_view.h"
+#include "app/ui/desktop/poem_card_view.h"
 
 #include "app/core/services/i18n_extra.h"
 #include "app/core/state/home_shell_state.h"
 #include "app/core/state/reader_cells.h"
-#include "app/ui/audio_controls.h"
-#include "app/ui/controls.h"
-#include "app/ui/flow_layout.h"
-#include "app/ui/poem_grid_widget.h"
-#include "app/ui/reader_theme.h"
+#include "app/ui/common/audio_controls.h"
+#include "app/ui/common/controls.h"
+#include "app/ui/common/flow_layout.h"
+#include "app/ui/common/poem_grid_widget.h"
+#include "app/ui/common/reader_theme.h"
 
 #include <QEasingCurve>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "app/ui/icons.h"
+#include "app/ui/common/icons.h"
 
 #include <QPainter>
 #include <QPainterPath>

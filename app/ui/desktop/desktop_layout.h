@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/theme/app_themes.h"
-#include "app/ui/reader_theme.h"
+#include "app/ui/common/reader_theme.h"
 
 #include <QWidget>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "app/ui/loading_indicator.h"
+#include "app/ui/common/loading_indicator.h"
 
 #include <QPainter>
 

@@ -1,14 +1,14 @@
-#include "app/ui/sidebar_view.h"
+#include "app/ui/desktop/sidebar_view.h"
 
 #include "app/core/services/i18n_extra.h"
 #include "app/core/services/service_settings.h"
 #include "app/core/state/home_shell_state.h"
 #include "app/core/state/search_index.h"
-#include "app/ui/controls.h"
-#include "app/ui/flow_layout.h"
-#include "app/ui/logo_mark.h"
-#include "app/ui/poem_list_model.h"
-#include "app/ui/reader_theme.h"
+#include "app/ui/common/controls.h"
+#include "app/ui/common/flow_layout.h"
+#include "app/ui/common/logo_mark.h"
+#include "app/ui/common/poem_list_model.h"
+#include "app/ui/common/reader_theme.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -1,15 +1,15 @@
-#include "app/ui/translation_panel.h"
+#include "app/ui/desktop/translation_panel.h"
 
 #include "app/core/services/i18n_extra.h"
 #include "app/core/services/poem_notes_service.h"
 #include "app/core/state/home_shell_state.h"
-#include "app/ui/audio_controls.h"
-#include "app/ui/controls.h"
-#include "app/ui/flow_layout.h"
-#include "app/ui/inspector_card.h"
-#include "app/ui/karaoke_text.h"
-#include "app/ui/loading_indicator.h"
-#include "app/ui/reader_theme.h"
+#include "app/ui/common/audio_controls.h"
+#include "app/ui/common/controls.h"
+#include "app/ui/common/flow_layout.h"
+#include "app/ui/common/inspector_card.h"
+#include "app/ui/common/karaoke_text.h"
+#include "app/ui/common/loading_indicator.h"
+#include "app/ui/common/reader_theme.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>

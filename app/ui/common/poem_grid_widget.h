@@ -2,7 +2,7 @@
 
 #include "app/core/services/tts_types.h"
 #include "app/core/state/reader_cells.h"
-#include "app/ui/poem_grid_layout.h"
+#include "app/ui/common/poem_grid_layout.h"
 
 #include <QWidget>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ui/icons.h"
-#include "app/ui/reader_theme.h"
+#include "app/ui/common/icons.h"
+#include "app/ui/common/reader_theme.h"
 
 #include <QAbstractButton>
 #include <QTimer>

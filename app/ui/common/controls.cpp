@@ -1,4 +1,4 @@
-#include "app/ui/controls.h"
+#include "app/ui/common/controls.h"
 
 #include <QMouseEvent>
 #include <QPainter>

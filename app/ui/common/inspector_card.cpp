@@ -1,10 +1,10 @@
-#include "app/ui/inspector_card.h"
+#include "app/ui/common/inspector_card.h"
 
 #include "app/core/services/i18n_extra.h"
 #include "app/core/state/home_shell_state.h"
-#include "app/ui/controls.h"
-#include "app/ui/flow_layout.h"
-#include "app/ui/reader_theme.h"
+#include "app/ui/common/controls.h"
+#include "app/ui/common/flow_layout.h"
+#include "app/ui/common/reader_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "app/ui/mini_poetry_window.h"
+#include "app/ui/mini/mini_poetry_window.h"
 
 #include "app/core/services/i18n_extra.h"
 #include "engine/asset_bundle.h"

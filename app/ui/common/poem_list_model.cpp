@@ -1,9 +1,9 @@
-#include "app/ui/poem_list_model.h"
+#include "app/ui/common/poem_list_model.h"
 
 #include "app/core/services/i18n_extra.h"
 #include "app/core/state/home_shell_state.h"
-#include "app/ui/icons.h"
-#include "app/ui/reader_theme.h"
+#include "app/ui/common/icons.h"
+#include "app/ui/common/reader_theme.h"
 
 #include <QPainter>
 

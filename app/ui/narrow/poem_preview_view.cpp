@@ -1,4 +1,4 @@
-#include "app/ui/poem_preview_view.h"
+#include "app/ui/narrow/poem_preview_view.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
