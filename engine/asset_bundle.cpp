@@ -1,5 +1,7 @@
 #include "engine/asset_bundle.h"
 
+#include "velmo_build_config.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,7 @@
 #include "asset_paths.h"
 
+#include "velmo_build_config.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>

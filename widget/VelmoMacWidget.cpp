@@ -1,5 +1,7 @@
 #include "widget/VelmoMacWidget.h"
 
+#include "velmo_build_config.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontMetricsF>

@@ -4,6 +4,7 @@
 #include "app/core/models/char_lexicon.h"
 #include "app/core/models/locale_item.h"
 #include "app/core/models/poem.h"
+#include "velmo_build_config.h"
 
 #include <QFile>
 #include <QHash>

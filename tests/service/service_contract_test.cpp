@@ -4,6 +4,7 @@
 #include "app/core/models/poem.h"
 #include "mp3_probe.h"
 #include "service_harness.h"
+#include "velmo_build_config.h"
 
 #include <QDir>
 #include <QFile>

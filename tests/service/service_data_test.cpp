@@ -4,6 +4,7 @@
 #include "corpus_store.h"
 #include "html_page.h"
 #include "notes_store.h"
+#include "velmo_build_config.h"
 #include "voices.h"
 
 #include <QFile>

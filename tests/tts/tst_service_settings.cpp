@@ -1,5 +1,6 @@
 #include "app/core/services/service_settings.h"
 #include "tests/support/temp_env.h"
+#include "velmo_build_config.h"
 
 #include <QtTest>
 

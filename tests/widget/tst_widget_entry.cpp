@@ -1,4 +1,5 @@
 #include "tests/widget/widget_test_util.h"
+#include "velmo_build_config.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,13 +1,8 @@
 #include "app/core/services/service_settings.h"
 
-#include <QUrl>
+#include "velmo_build_config.h"
 
-#ifndef VELMO_SERVICE_BASE_URL
-#define VELMO_SERVICE_BASE_URL "http://127.0.0.1:8787"
-#endif
-#ifndef VELMO_DISPLAY_HOST
-#define VELMO_DISPLAY_HOST ""
-#endif
+#include <QUrl>
 
 namespace velmo {
 
