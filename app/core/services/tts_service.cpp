@@ -122,6 +122,13 @@ void VelmoTtsService::setHighlight(std::optional<KaraokeHighlight> h) {
     Q_EMIT highlightChanged();
 }
 
+void VelmoTtsService::setServiceUnreachable(bool unreachable) {
+    if (unreachable == m_serviceUnreachable)
+        return;
+    m_serviceUnreachable = unreachable;
+    Q_EMIT serviceUnreachableChanged(unreachable);
+}
+
 void VelmoTtsService::showIdle() {
     setState(PoemPlaybackState::idle);
     setScope(QString());
@@ -139,6 +146,8 @@ QCoro::Task<> VelmoTtsService::speak(QString text, QString scope, QString lang) 
     _chunks = scope == kPoemScope ? _splitIntoChunks(text, 600, 600) : _splitIntoChunks(text, 140, 220);
     _chunkIndex = 0;
     _lang = lang;
+    m_sessionPlayed = false;
+    m_sessionServiceFailed = false;
     setScope(scope);
     setHighlight(std::nullopt);
     co_await _playCurrentChunk(token);
@@ -252,10 +261,12 @@ QCoro::Task<> VelmoTtsService::_playCurrentChunk(quint64 token) {
 
         const QString key = _diskKeyFor(lang, chunk.text);
         std::optional<QString> path = getCachedTtsAudioPath(key);
+        bool fetched = false;
         if (!path) {
             path = co_await downloadAndCacheTtsAudio(key, url);
             if (!self)
                 co_return;
+            fetched = path.has_value();
         }
         if (!isCurrent(token))
             co_return;
@@ -271,10 +282,15 @@ QCoro::Task<> VelmoTtsService::_playCurrentChunk(quint64 token) {
         const bool playing = path ? co_await player->playFile(*path) : co_await player->playUrl(QUrl(url));
         if (!self || !isCurrent(token))
             co_return;
+        if (!path && !playing)
+            m_sessionServiceFailed = true;
+        if (fetched || (!path && playing))
+            setServiceUnreachable(false);
         if (!playing)
             break;
 
         started = true;
+        m_sessionPlayed = true;
         _audioStarted = true;
         _stopLoadingTicker();
         setState(PoemPlaybackState::playing);
@@ -301,6 +317,8 @@ void VelmoTtsService::_advanceChunk(quint64 token) {
 void VelmoTtsService::_finishSession(quint64 token) {
     if (!isCurrent(token))
         return;
+    if (!m_sessionPlayed && m_sessionServiceFailed)
+        setServiceUnreachable(true);
     _stopLoadingTicker();
     _neuralActive = false;
     _audioStarted = false;
