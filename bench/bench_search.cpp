@@ -125,6 +125,10 @@ void BM_FilteredPoems(benchmark::State& bs) {
     const QString query = queries().at(bs.range(1));
     HomeShellState& s = *f.state;
     qsizetype hits = 0;
+    // The pinyin and English keys are built once, on the first Latin query (BM_LatinKeysBuild).
+    s._searchQuery = query;
+    s._filteredCache.reset();
+    s._filteredPoems();
     for (auto _ : bs) {
         s._searchQuery = query;
         s._filteredCache.reset(); // a new query: what a committed keystroke costs

@@ -1,6 +1,10 @@
+#include "app/core/services/poem_notes_service.h"
 #include "app/core/state/home_shell_state.h"
 #include "app/core/state/latin_search.h"
 #include "app/core/state/search_index.h"
+#include "tests/support/fakes.h"
+#include "tests/support/temp_env.h"
+#include "tests/support/test_http_server.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -141,6 +145,33 @@ private Q_SLOTS:
         state->_searchQuery = query;
         state->_searchScope = scope;
         QCOMPARE(ids(state->_filteredPoems()), expected);
+    }
+
+    // English titles and authors come from notes the app has fetched; notes
+    // arriving later are found by the next query.
+    void englishFromCachedNotes() {
+        test::TempEnv env;
+        test::FakePlugins plugins;
+        test::TestHttpServer server;
+        env.set("VELMO_SERVICE_BASE_URL", server.baseUrl());
+        server.route(QStringLiteral("/api/poem-notes"),
+                     test::TestResponse::json(R"({"title": "Quiet Night Thoughts", "author": "Li Bai",
+                         "translation": "Frost upon the ground"})"));
+        PoemNotesService notes;
+        state->setNotesService(&notes);
+        state->_searchQuery = u("quiet night");
+        QCOMPARE(ids(state->_filteredPoems()), QStringList{});
+        QVERIFY(QCoro::waitFor(notes.fetchNotes(u("jingyesi"), u("en"))));
+        state->_searchQuery = u("Quiet Night");
+        state->_filteredCache.reset();
+        QCOMPARE(ids(state->_filteredPoems()), QStringList{u("jingyesi")});
+        state->_searchQuery = u("frost");
+        state->_filteredCache.reset();
+        QCOMPARE(ids(state->_filteredPoems()), QStringList{u("jingyesi")});
+        state->_searchScope = u("title");
+        state->_filteredCache.reset();
+        QCOMPARE(ids(state->_filteredPoems()), QStringList{}); // translation words are text, not title
+        state->setNotesService(nullptr);
     }
 
     void latinQueryParts() {
