@@ -11,20 +11,26 @@ bool isLatinLetter(QChar c) {
            (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 
+// Each character's toneless syllable, worked out once per character.
+using SyllableCache = QHash<char32_t, QString>;
+
 // The Han characters of a text as run-together toneless syllables.
-void pinyinKey(const QString& text, const CharLexicon& lexicon, QString& key, QByteArray& starts) {
+void pinyinKey(const QString& text, const CharLexicon& lexicon, SyllableCache& cache, QString& key,
+               QByteArray& starts) {
     key.clear();
     starts.clear();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char32_t cp = text.at(i).isHighSurrogate() && i + 1 < text.size()
                                 ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
                                 : char32_t(text.at(i).unicode());
-        const QString character = QString::fromUcs4(&cp, 1);
         if (cp > 0xFFFF)
             ++i;
         if (QChar::script(cp) != QChar::Script_Han)
             continue;
-        const QString syllable = tonelessPinyin(lexicon.lookup(character).pinyin);
+        auto it = cache.constFind(cp);
+        if (it == cache.cend())
+            it = cache.insert(cp, tonelessPinyin(lexicon.lookup(QString::fromUcs4(&cp, 1)).pinyin));
+        const QString& syllable = *it;
         if (syllable.isEmpty() || key.size() + syllable.size() > 255)
             continue;
         starts.append(char(key.size()));
@@ -76,14 +82,15 @@ Index buildIndex(const QList<Poem>& poems, const CharLexicon& lexicon,
     index.keys.reserve(poems.size());
     // Many poems share an author: each name is converted once.
     QHash<QString, std::pair<QString, QByteArray>> authors;
+    SyllableCache syllables;
     for (const Poem& p : poems) {
         Keys k;
-        pinyinKey(p.titleSc, lexicon, k.titlePinyin, k.titleStarts);
+        pinyinKey(p.titleSc, lexicon, syllables, k.titlePinyin, k.titleStarts);
         auto it = authors.constFind(p.authorSc);
         if (it == authors.cend()) {
             QString key;
             QByteArray starts;
-            pinyinKey(p.authorSc, lexicon, key, starts);
+            pinyinKey(p.authorSc, lexicon, syllables, key, starts);
             it = authors.insert(p.authorSc, {key, starts});
         }
         k.authorPinyin = it->first;
