@@ -569,8 +569,12 @@ void TstDesktopReader::everyGlyphIsDrawnInFullInk() {
     Screen sc;
     sc.s().setShowPhonetic(false);
     PoemGridWidget* grid = sc.grid();
-    const QImage image = grid->grab().toImage();
-    const QRect cell = grid->cellRect(0, index).toAlignedRect().intersected(image.rect());
+    // The whole window: the grid alone would be grabbed without the paper behind it.
+    const QImage image = sc.shell->grab().toImage();
+    const QRect cell = grid->cellRect(0, index)
+                           .translated(grid->mapTo(sc.shell.get(), QPoint(0, 0)))
+                           .toAlignedRect()
+                           .intersected(image.rect());
     QVERIFY(!cell.isEmpty());
     const QColor ink = paletteFor(VelmoSkin::ricePaper).ink;
     // The glyph's solid strokes carry the ink colour itself, not a blend with the paper.
@@ -582,7 +586,12 @@ void TstDesktopReader::everyGlyphIsDrawnInFullInk() {
                                             std::abs(c.blue() - ink.blue()));
         }
     }
-    QVERIFY2(closest <= 12, qPrintable(QStringLiteral("closest to ink: %1").arg(closest)));
+    QVERIFY2(closest <= 12, qPrintable(QStringLiteral("closest to ink: %1 in %2,%3 %4x%5")
+                                           .arg(closest)
+                                           .arg(cell.x())
+                                           .arg(cell.y())
+                                           .arg(cell.width())
+                                           .arg(cell.height())));
 }
 
 void TstDesktopReader::lookChangesCrossFade_data() {
@@ -640,6 +649,9 @@ void TstDesktopReader::readPoemUsesTheDialectJustChosen() {
     auto player = std::make_shared<test::ScriptedAudioPlayer>();
     engine::plugins().registerAudioPlayer(player);
     QCOMPARE(sc.s()._ttsDialect, "zh-CN");
+    // The notes request of the first poem has come and gone: no render is due.
+    QTRY_COMPARE(server.countTo("/api/poem-notes"), 1);
+    QTRY_VERIFY(!sc.s()._notesLoading);
     // The read-aloud menu: Cantonese, then stop; no render happens in between.
     sc.s().chooseReadAloud("dialect:zh-HK");
     QTRY_COMPARE(sc.s()._tts.state(), PoemPlaybackState::playing);
