@@ -55,7 +55,7 @@ void MainWindow::wakeUp() {
     setCentralWidget(m_app);
 
     setGeometry(mainWindowFrame(availableArea(this)));
-    setMinimumSize(kMinWindowSize);
+    setMinimumSize(mainWindowMinimum(availableArea(this)));
     setWindowTitle(localizedAppName(preferredLanguages()));
     RegisterGeneratedPlugins(engine::plugins());
     installChannels();
@@ -168,6 +168,8 @@ void MainWindow::enterMiniMode(const MiniModeRequest& request) {
     if (!savedFullFrame)
         savedFullFrame = frameTarget();
     setMinimumSize(kMiniMinWindowSize);
+    // The small window is the poem alone: no menu strip above it.
+    menuBar()->hide();
     const std::optional<QRect> area = availableArea(this);
     setFloating(request.floating);
     animateFrameTo(miniWindowFrame(area, request.size));
@@ -175,8 +177,9 @@ void MainWindow::enterMiniMode(const MiniModeRequest& request) {
 
 void MainWindow::leaveMiniMode() {
     setFloating(false);
+    menuBar()->show();
     if (!savedFullFrame) {
-        setMinimumSize(kMinWindowSize);
+        setMinimumSize(mainWindowMinimum(availableArea(this)));
         return;
     }
     const QRect full = *savedFullFrame;
@@ -186,7 +189,7 @@ void MainWindow::leaveMiniMode() {
     QPointer<MainWindow> self(this);
     animateFrameTo(full, [self] {
         if (self)
-            self->setMinimumSize(kMinWindowSize);
+            self->setMinimumSize(mainWindowMinimum(availableArea(self.data())));
     });
 }
 

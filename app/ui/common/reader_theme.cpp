@@ -71,7 +71,6 @@ QList<ReaderTheme::TextRole> ReaderTheme::textRoles() const {
         {QStringLiteral("meta and source"), pal.inkMuted, card, false},
         {QStringLiteral("read-aloud failure"), pal.accent, card, false},
         {QStringLiteral("glyph"), pal.ink, card, true},
-        {QStringLiteral("punctuation glyph"), withAlpha(pal.ink, 0.62), card, true},
         {QStringLiteral("glyph being read"), pal.ink, litCell, true},
         {QStringLiteral("glyph matching the search"), pal.ink, matchCell, true},
         {QStringLiteral("reading above a glyph"), pal.accent, card, false},
