@@ -1,6 +1,10 @@
 #include "app/core/services/i18n_extra.h"
 #include "app/core/services/i18n_tables.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 #include <QTest>
 
@@ -48,6 +52,23 @@ const QStringList kAllCodes = {u("zh-CN"), u("zh-TW"), u("zh-HK"), u("en"), u("d
 class TestI18nExtra : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Every language of the shipped catalogue says in its own words that a poem has no translation.
+    void noTranslationLineInEveryLanguage() {
+        QFile f(qEnvironmentVariable("VELMO_ASSETS_DIR") + "/i18n/locales_30.json");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QJsonArray locales = QJsonDocument::fromJson(f.readAll()).array();
+        QCOMPARE(locales.size(), 30);
+        const QString english = I18nExtra::noTranslation("en");
+        for (const QJsonValue& v : locales) {
+            const QString code = v.toObject().value("code").toString();
+            QVERIFY2(i18n::noTranslationTexts().contains(code), qPrintable(code));
+            const QString text = I18nExtra::noTranslation(code);
+            QVERIFY2(!text.trimmed().isEmpty(), qPrintable(code));
+            QVERIFY2(code == "en" || text != english, qPrintable(code));
+        }
+        QCOMPARE(I18nExtra::noTranslation("xx"), english);
+    }
+
     void mainTableGroups_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("groupLetters"); // empty: no map of its own

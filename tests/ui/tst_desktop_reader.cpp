@@ -153,6 +153,9 @@ private Q_SLOTS:
     void everyGlyphIsDrawnInFullInk_data();
     void everyGlyphIsDrawnInFullInk();
     void readPoemUsesTheDialectJustChosen();
+    // A poem without any translation.
+    void untranslatedPoemSaysSoAndCannotBePlayed_data();
+    void untranslatedPoemSaysSoAndCannotBePlayed();
 };
 
 void TstDesktopReader::sidebarTapStopsReadingAndInspects() {
@@ -759,4 +762,45 @@ void TstDesktopReader::readPoemUsesTheDialectJustChosen() {
 }
 
 QTEST_MAIN(TstDesktopReader)
+void TstDesktopReader::untranslatedPoemSaysSoAndCannotBePlayed_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("en") << "en"
+                        << "No translation of this poem yet.";
+    QTest::newRow("zh-TW") << "zh-TW"
+                           << "這首詩還沒有譯文。";
+    QTest::newRow("ar") << "ar"
+                        << "لا توجد ترجمة لهذه القصيدة بعد.";
+}
+
+void TstDesktopReader::untranslatedPoemSaysSoAndCannotBePlayed() {
+    QFETCH(QString, locale);
+    QFETCH(QString, line);
+    Screen sc(locale);
+    auto* translated = sc.find<KaraokeLabel>("translationText");
+    auto* none = sc.find<QLabel>("noTranslation");
+    auto* play = sc.find("translationPlay");
+    // 静夜思 has an English translation, which every locale falls back to.
+    QVERIFY(translated->isVisible());
+    QVERIFY(!none->isVisible());
+    QVERIFY(play->isEnabled());
+
+    sc.tapRow(1); // 春晓: no translation in any language
+    QCOMPARE(sc.s().currentPoem()->id, QStringLiteral("chunxiao"));
+    QVERIFY(!translated->isVisible());
+    QVERIFY(none->isVisible());
+    QCOMPARE(none->text(), line);
+    QVERIFY(!play->isEnabled());
+    QTest::mouseClick(play, Qt::LeftButton);
+    QVERIFY(sc.s()._tts.chunks().isEmpty());
+    const QString dir = qEnvironmentVariable("VELMO_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        sc.shell->grab().save(dir + "/no_translation_" + locale + ".png");
+
+    sc.tapRow(0); // and back: the translation returns and can be played
+    QVERIFY(translated->isVisible());
+    QVERIFY(!none->isVisible());
+    QVERIFY(play->isEnabled());
+}
+
 #include "tst_desktop_reader.moc"

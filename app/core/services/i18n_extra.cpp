@@ -130,6 +130,11 @@ QString I18nExtra::source(const QString& locale, const QString& value) {
     return text;
 }
 
+QString I18nExtra::noTranslation(const QString& locale) {
+    const i18n::StringMap& texts = i18n::noTranslationTexts();
+    return texts.value(locale, texts.value(kEnglish));
+}
+
 VoiceInfo I18nExtra::voiceInfoFor(const QString& code) {
     const QList<VoiceInfo>& voices = voiceDirectory();
     for (const VoiceInfo& v : voices)

@@ -43,6 +43,9 @@ const StringTable& settingsTable();
 const StringMap& englishEmotions();
 const StringMap& englishThemes();
 
+// The translation panel's line for a poem without any translation, by locale code.
+const StringMap& noTranslationTexts();
+
 // Source name tables in their replacement order.
 const SourceTable& englishSources();
 const SourceTable& germanSources();
