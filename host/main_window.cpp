@@ -15,6 +15,7 @@
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QTimer>
+#include <utility>
 
 namespace velmo::host {
 
@@ -54,7 +55,7 @@ void MainWindow::wakeUp() {
     setCentralWidget(m_app);
 
     setGeometry(mainWindowFrame(availableArea(this)));
-    setMinimumSize(kMinWindowSize);
+    setMinimumSize(mainWindowMinimum(availableArea(this)));
     setWindowTitle(localizedAppName(preferredLanguages()));
     RegisterGeneratedPlugins(engine::plugins());
     installChannels();
@@ -80,6 +81,11 @@ void MainWindow::bringToFront() {
         show();
     raise();
     activateWindow();
+}
+
+void MainWindow::openDeepLink(const QString& link) {
+    if (widgetChannel)
+        widgetChannel->invokeMethod(QStringLiteral("onDeepLink"), link, {});
 }
 
 void MainWindow::installChannels() {
@@ -128,7 +134,7 @@ void MainWindow::installChannels() {
     });
 
     widgetChannel.emplace(kWidgetChannel, bus);
-    widgetChannel->setMethodCallHandler([](const MethodCall& call, MethodReply reply) {
+    widgetChannel->setMethodCallHandler([weak](const MethodCall& call, MethodReply reply) {
         if (call.method == QLatin1String("updateWidget")) {
             const std::optional<QString> payload = payloadArgument(call.arguments);
             if (!payload) {
@@ -138,8 +144,11 @@ void MainWindow::installChannels() {
             storeWidgetPayload(*payload);
             reply(MethodResult::success(true));
         } else if (call.method == QLatin1String("getInitialDeepLink")) {
-            // Links that start the program are not passed on to App.
-            reply(MethodResult::noValue());
+            // The link the program was started with, handed over once.
+            if (weak && !weak->m_initialDeepLink.isEmpty())
+                reply(MethodResult::success(std::exchange(weak->m_initialDeepLink, QString())));
+            else
+                reply(MethodResult::noValue());
         } else {
             reply(MethodResult::notImplemented());
         }
@@ -159,6 +168,8 @@ void MainWindow::enterMiniMode(const MiniModeRequest& request) {
     if (!savedFullFrame)
         savedFullFrame = frameTarget();
     setMinimumSize(kMiniMinWindowSize);
+    // The small window is the poem alone: no menu strip above it.
+    menuBar()->hide();
     const std::optional<QRect> area = availableArea(this);
     setFloating(request.floating);
     animateFrameTo(miniWindowFrame(area, request.size));
@@ -166,8 +177,9 @@ void MainWindow::enterMiniMode(const MiniModeRequest& request) {
 
 void MainWindow::leaveMiniMode() {
     setFloating(false);
+    menuBar()->show();
     if (!savedFullFrame) {
-        setMinimumSize(kMinWindowSize);
+        setMinimumSize(mainWindowMinimum(availableArea(this)));
         return;
     }
     const QRect full = *savedFullFrame;
@@ -177,7 +189,7 @@ void MainWindow::leaveMiniMode() {
     QPointer<MainWindow> self(this);
     animateFrameTo(full, [self] {
         if (self)
-            self->setMinimumSize(kMinWindowSize);
+            self->setMinimumSize(mainWindowMinimum(availableArea(self.data())));
     });
 }
 

@@ -1,7 +1,12 @@
+#include "app/core/state/home_shell_state.h"
+#include "app/ui/home_shell.h"
+#include "app/ui/velmo_app.h"
 #include "engine/method_channel.h"
+#include "host/app_delegate.h"
 #include "host/group_store.h"
 #include "host/main_menu.h"
 #include "host/main_window.h"
+#include "host/single_instance.h"
 #include "host/window_geometry.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_env.h"
@@ -13,6 +18,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace velmo;
@@ -59,7 +66,10 @@ private Q_SLOTS:
     void notImplemented_data();
     void notImplemented();
     void titleArrivesAfterTheAnswer();
-    void initialDeepLinkIsNeverGiven();
+    void initialDeepLinkIsGivenOnce();
+    void poemLinksOpenThePoemAtStartAndFromALaterLaunch();
+    void programSetsNoDisplayName();
+    void firstFrameFitsTheScreen();
     void widgetPayloadGoesToTheGroupStore_data();
     void widgetPayloadGoesToTheGroupStore();
     void windowGoneAnswersFalse();
@@ -183,6 +193,9 @@ void TstMainWindow::enterMiniMode() {
     QCOMPARE(expected.right() + 1, available(w).right() + 1 - 24);
     QCOMPARE(expected.top(), available(w).top() + 24);
     QTRY_COMPARE(w.geometry(), expected);
+    QVERIFY(w.menuBar()->isHidden()); // the mini window has no menu strip
+    miniMode(QVariantMap{{"mini", false}});
+    QVERIFY(!w.menuBar()->isHidden());
 }
 
 void TstMainWindow::twoEntersThenLeaveRestoreTheFirstFrame() {
@@ -199,7 +212,7 @@ void TstMainWindow::twoEntersThenLeaveRestoreTheFirstFrame() {
     QVERIFY(!w.fullFrame());
     QCOMPARE(w.frameTarget(), full);
     QTRY_COMPARE(w.geometry(), full);
-    QTRY_COMPARE(w.minimumSize(), kMinWindowSize);
+    QTRY_COMPARE(w.minimumSize(), mainWindowMinimum(available(w)));
 }
 
 void TstMainWindow::leaveWithoutEnterOnlyResetsLevelAndMinimum() {
@@ -211,7 +224,7 @@ void TstMainWindow::leaveWithoutEnterOnlyResetsLevelAndMinimum() {
     for (const QVariant& args : {QVariant(QVariantMap{{"mini", false}}), QVariant("not a map")}) {
         QCOMPARE(miniMode(args).value, QVariant(true));
         QVERIFY(!w.isFloating());
-        QCOMPARE(w.minimumSize(), kMinWindowSize);
+        QCOMPARE(w.minimumSize(), mainWindowMinimum(available(w)));
         QCOMPARE(w.frameTarget(), before);
         QCOMPARE(w.geometry(), before);
     }
@@ -283,11 +296,65 @@ void TstMainWindow::titleArrivesAfterTheAnswer() {
     QTRY_COMPARE(w.windowTitle(), "静夜思 · 唐五代 · 李白 · 唐诗 — 青吟阁");
 }
 
-void TstMainWindow::initialDeepLinkIsNeverGiven() {
+// The window system appends an explicitly set display name to every window
+// title ("… — 青吟阁 — Velmo"); without one the title is exactly the text set.
+void TstMainWindow::programSetsNoDisplayName() {
+    const QString before = QCoreApplication::applicationName();
+    AppDelegate::setIdentity();
+    QCOMPARE(QCoreApplication::applicationName(), "velmo");
+    // A display name left unset follows the application name.
+    QCoreApplication::setApplicationName("probe");
+    QCOMPARE(QGuiApplication::applicationDisplayName(), "probe");
+    QCoreApplication::setApplicationName(before);
+}
+
+void TstMainWindow::firstFrameFitsTheScreen() {
+    MainWindow w; // the offscreen screen is smaller than the 1080 x 720 minimum
+    const QRect available = w.screen()->availableGeometry();
+    QVERIFY(available.width() < 1080);
+    QCOMPARE(w.geometry(), mainWindowFrame(available));
+    QVERIFY(available.contains(w.geometry()));
+}
+
+void TstMainWindow::initialDeepLinkIsGivenOnce() {
+    {
+        MainWindow w;
+        QCOMPARE(call("velmo/widget", "getInitialDeepLink").kind, MethodResult::Kind::NoValue);
+        // App cannot plant a link of its own.
+        QCOMPARE(call("velmo/widget", "getInitialDeepLink", "velmo://poem/jingyesi").kind,
+                 MethodResult::Kind::NoValue);
+    }
     MainWindow w;
+    w.setInitialDeepLink("velmo://poem/chunxiao");
+    const MethodResult first = call("velmo/widget", "getInitialDeepLink");
+    QVERIFY(first.isValue());
+    QCOMPARE(first.value.toString(), "velmo://poem/chunxiao");
     QCOMPARE(call("velmo/widget", "getInitialDeepLink").kind, MethodResult::Kind::NoValue);
-    QCOMPARE(call("velmo/widget", "getInitialDeepLink", "velmo://poem/jingyesi").kind,
-             MethodResult::Kind::NoValue);
+}
+
+void TstMainWindow::poemLinksOpenThePoemAtStartAndFromALaterLaunch() {
+    QTemporaryDir dir;
+    MainWindow w;
+    w.setInitialDeepLink(*SingleInstance::poemLinkFromArgument("velmo://poem/chunxiao"));
+    QSignalSpy loaded(w.app(), &VelmoApp::loaded);
+    w.app()->start();
+    QVERIFY(loaded.wait(60000));
+    auto current = [&w] {
+        const auto poem = w.app()->shell().state().currentPoem();
+        return poem ? poem->slug : QString();
+    };
+    QTRY_COMPARE(current(), "chunxiao");
+
+    // The running program listens; a second launch hands its link over the socket.
+    SingleInstance running(dir.filePath("instance"));
+    QVERIFY(running.listen());
+    connect(&running, &SingleInstance::linkRequested, &w, &MainWindow::openDeepLink);
+    QVERIFY(SingleInstance(dir.filePath("instance")).askRunningToRaise("velmo://poem/dengguanquelou"));
+    QTRY_COMPARE(current(), "dengguanquelou");
+    // A launch without a link only raises the window.
+    QVERIFY(SingleInstance(dir.filePath("instance")).askRunningToRaise());
+    QTest::qWait(100);
+    QCOMPARE(current(), "dengguanquelou");
 }
 
 void TstMainWindow::widgetPayloadGoesToTheGroupStore_data() {

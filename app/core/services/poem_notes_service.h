@@ -29,6 +29,8 @@ public:
     QCoro::Task<std::optional<PoemNotesResult>> fetchNotes(QString slug, QString code);
     // What the memory cache holds for the pair; never fetches.
     std::optional<PoemNotesResult> getCachedSync(const QString& slug, const QString& code) const;
+    // How many notes the memory cache holds: grows as notes arrive.
+    qsizetype cachedCount() const { return _memCache.size(); }
 
     static QString notesTitleFor(const QString& code);
     static QString appreciationTitleFor(const QString& code);
@@ -41,12 +43,23 @@ public:
     // Time limits of the text fetch; tests shorten them.
     void setFetchLimits(FetchLimits limits) { m_limits = limits; }
 
+    // How many notes entries the preferences keep; the least recently used go first.
+    static constexpr int kMaxStoredNotes = 300;
+
 private:
     using Pending = PendingResult<std::optional<PoemNotesResult>>;
     QCoro::Task<> runFetch(QString key, QString slug, QString code, std::shared_ptr<Pending> pending);
     QCoro::Task<std::optional<PoemNotesResult>> _doFetch(QString key, QString slug, QString code);
 
+    // A use of the notes of key: remembered now, saved with the next stored note.
+    void markUsed(const QString& key);
+    // Keeps the newest kMaxStoredNotes entries and saves the order of use.
+    void storeAndTrim(const QString& key, const QString& json);
+
     QHash<QString, PoemNotesResult> _memCache;
+    // Request keys of the stored notes, least recently used first; read from
+    // the preferences at the first use.
+    std::optional<QStringList> m_recency;
     QHash<QString, std::shared_ptr<Pending>> _inflight;
     FetchLimits m_limits;
 };

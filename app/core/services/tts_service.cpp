@@ -122,6 +122,13 @@ void VelmoTtsService::setHighlight(std::optional<KaraokeHighlight> h) {
     Q_EMIT highlightChanged();
 }
 
+void VelmoTtsService::setServiceUnreachable(bool unreachable) {
+    if (unreachable == m_serviceUnreachable)
+        return;
+    m_serviceUnreachable = unreachable;
+    Q_EMIT serviceUnreachableChanged(unreachable);
+}
+
 void VelmoTtsService::showIdle() {
     setState(PoemPlaybackState::idle);
     setScope(QString());
@@ -136,9 +143,12 @@ QCoro::Task<> VelmoTtsService::speak(QString text, QString scope, QString lang) 
         co_return;
     const quint64 token = ++_readingToken;
     _stopLoadingTicker();
+    _heldChunk.reset();
     _chunks = scope == kPoemScope ? _splitIntoChunks(text, 600, 600) : _splitIntoChunks(text, 140, 220);
     _chunkIndex = 0;
     _lang = lang;
+    m_sessionPlayed = false;
+    m_sessionServiceFailed = false;
     setScope(scope);
     setHighlight(std::nullopt);
     co_await _playCurrentChunk(token);
@@ -152,6 +162,7 @@ QCoro::Task<> VelmoTtsService::stop() {
     QPointer<VelmoTtsService> self(this);
     const quint64 token = ++_readingToken;
     _stopLoadingTicker();
+    _heldChunk.reset();
     _chunks.clear();
     _chunkIndex = 0;
     _neuralActive = false;
@@ -180,6 +191,15 @@ QCoro::Task<> VelmoTtsService::pause() {
 }
 
 QCoro::Task<> VelmoTtsService::resume() {
+    if (m_state == PoemPlaybackState::paused && _heldChunk && isCurrent(_heldChunk->token)) {
+        // Paused while loading: the chunk starts now, from its beginning.
+        const HeldChunk held = *std::exchange(_heldChunk, std::nullopt);
+        QPointer<VelmoTtsService> self(this);
+        setState(PoemPlaybackState::loading);
+        if (co_await _startChunkAudio(held.token, held.path, held.url) == ChunkStart::failed && self)
+            _advanceChunk(held.token);
+        co_return;
+    }
     QPointer<engine::AudioPlayer> player = _player;
     if (m_state != PoemPlaybackState::paused || !_neuralActive || !player)
         co_return;
@@ -256,6 +276,8 @@ QCoro::Task<> VelmoTtsService::_playCurrentChunk(quint64 token) {
             path = co_await downloadAndCacheTtsAudio(key, url);
             if (!self)
                 co_return;
+            if (path)
+                setServiceUnreachable(false); // the service answered with audio
         }
         if (!isCurrent(token))
             co_return;
@@ -265,27 +287,59 @@ QCoro::Task<> VelmoTtsService::_playCurrentChunk(quint64 token) {
             downloadAndCacheTtsAudio(_diskKeyFor(lang, next), _neuralTtsUrl(next, lang)); // prefetch
         }
 
-        player = _ensurePlayer();
-        if (!player)
-            break;
-        const bool playing = path ? co_await player->playFile(*path) : co_await player->playUrl(QUrl(url));
-        if (!self || !isCurrent(token))
+        if (m_state == PoemPlaybackState::paused) {
+            // Paused while loading: nothing plays until resume.
+            _stopLoadingTicker();
+            _heldChunk = HeldChunk{token, path, url};
             co_return;
-        if (!playing)
-            break;
-
-        started = true;
-        _audioStarted = true;
-        _stopLoadingTicker();
-        setState(PoemPlaybackState::playing);
-        setProgress(pct);
-        if (_wordSpans.isEmpty())
-            _fetchChunkTimings(token, index, chunk, lang);
-        _updateHighlightForPosition(token, 0, 0.0);
+        }
+        const ChunkStart outcome = co_await _startChunkAudio(token, path, url);
+        if (outcome == ChunkStart::superseded)
+            co_return;
+        started = outcome == ChunkStart::started;
     } while (false);
 
     if (!started)
         _advanceChunk(token);
+}
+
+QCoro::Task<VelmoTtsService::ChunkStart>
+VelmoTtsService::_startChunkAudio(quint64 token, std::optional<QString> path, QString url) {
+    QPointer<VelmoTtsService> self(this);
+    QPointer<engine::AudioPlayer> player = _ensurePlayer();
+    if (!player)
+        co_return ChunkStart::failed;
+    const bool playing = path ? co_await player->playFile(*path) : co_await player->playUrl(QUrl(url));
+    if (!self || !isCurrent(token))
+        co_return ChunkStart::superseded;
+    // Streaming from the service is the last way to reach it: its answer tells whether it is there.
+    if (!path && playing)
+        setServiceUnreachable(false);
+    else if (!path)
+        m_sessionServiceFailed = true;
+    if (!playing)
+        co_return ChunkStart::failed;
+    m_sessionPlayed = true;
+
+    const int index = _chunkIndex;
+    const detail::SpokenChunk chunk = _chunks.at(index);
+    const int pct = std::clamp(int(std::lround((index + 1) * 100.0 / double(_chunks.size()))), 1, 100);
+    _audioStarted = true;
+    _stopLoadingTicker();
+    if (m_state == PoemPlaybackState::paused) {
+        // Paused while the player was starting: hold the audio where it begins.
+        if (player)
+            co_await player->pause();
+        if (!self || !isCurrent(token))
+            co_return ChunkStart::superseded;
+    } else {
+        setState(PoemPlaybackState::playing);
+    }
+    setProgress(pct);
+    if (_wordSpans.isEmpty())
+        _fetchChunkTimings(token, index, chunk, _lang);
+    _updateHighlightForPosition(token, 0, 0.0);
+    co_return ChunkStart::started;
 }
 
 void VelmoTtsService::_advanceChunk(quint64 token) {
@@ -301,6 +355,8 @@ void VelmoTtsService::_advanceChunk(quint64 token) {
 void VelmoTtsService::_finishSession(quint64 token) {
     if (!isCurrent(token))
         return;
+    if (!m_sessionPlayed && m_sessionServiceFailed)
+        setServiceUnreachable(true);
     _stopLoadingTicker();
     _neuralActive = false;
     _audioStarted = false;

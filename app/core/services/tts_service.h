@@ -43,6 +43,10 @@ public:
     QCoro::Task<> resume();
     QCoro::Task<> stop();
 
+    // The last reading played nothing because the speech service could not be
+    // reached; cleared by the next audio the service delivers.
+    bool serviceUnreachable() const { return m_serviceUnreachable; }
+
     // ---- the reading, for views and tests ----
     quint64 readingToken() const { return _readingToken; }
     const QList<detail::SpokenChunk>& chunks() const { return _chunks; }
@@ -68,9 +72,20 @@ Q_SIGNALS:
     void progressChanged(int progress);
     // Every new highlight notifies, also one equal to the last.
     void highlightChanged();
+    void serviceUnreachableChanged(bool unreachable);
 
 private:
+    // How an attempt to start a chunk's audio ended.
+    enum class ChunkStart { started, failed, superseded };
+    // A chunk whose audio was ready while the reading was paused: it starts on resume.
+    struct HeldChunk {
+        quint64 token = 0;
+        std::optional<QString> path; // the cached file, else the service URL is streamed
+        QString url;
+    };
+
     QCoro::Task<> _playCurrentChunk(quint64 token);
+    QCoro::Task<ChunkStart> _startChunkAudio(quint64 token, std::optional<QString> path, QString url);
     void _advanceChunk(quint64 token);
     void _finishSession(quint64 token);
     void _startLoadingTicker(quint64 token, int startValue);
@@ -85,6 +100,7 @@ private:
     void setHighlight(std::optional<KaraokeHighlight> h);
     // Idle, no scope, no progress, no highlight: how every reading ends.
     void showIdle();
+    void setServiceUnreachable(bool unreachable);
     bool isCurrent(quint64 token) const { return token == _readingToken; }
 
     QPointer<engine::AudioPlayer> _player;
@@ -97,6 +113,7 @@ private:
     quint64 _readingToken = 0;
     QList<detail::SpokenChunk> _chunks;
     int _chunkIndex = 0;
+    std::optional<HeldChunk> _heldChunk;
     QString _lang = QStringLiteral("zh-CN");
     QTimer* _loadingTimer = nullptr;
     QList<detail::WordSpan> _wordSpans;
@@ -108,6 +125,10 @@ private:
     QString m_scope;
     int m_progress = 0;
     std::optional<KaraokeHighlight> m_highlight;
+    // Per reading: whether any chunk played, whether the service failed one.
+    bool m_sessionPlayed = false;
+    bool m_sessionServiceFailed = false;
+    bool m_serviceUnreachable = false;
 };
 
 } // namespace velmo
