@@ -39,6 +39,7 @@ HomeShell::HomeShell(VelmoSkin skin, VelmoAppearanceMode mode, SkinCallback onSk
       m_onSkinChanged(std::move(onSkinChanged)), m_onAppearanceChanged(std::move(onAppearanceChanged)) {
     setObjectName(QStringLiteral("homeShell"));
     m_stack = new QStackedLayout(this);
+    m_stack->setSizeConstraint(QLayout::SetNoConstraint);
 
     m_loadingPage = new QWidget(this);
     auto* lp = new QVBoxLayout(m_loadingPage);

@@ -37,6 +37,10 @@ public:
     // Starts loading; call once the shell is in its window.
     void start();
 
+    // The narrow layout takes over below the desktop width, so the hidden
+    // desktop page must not hold the window wider than a phone.
+    QSize minimumSizeHint() const override { return {320, 200}; }
+
 Q_SIGNALS:
     void loaded();
 

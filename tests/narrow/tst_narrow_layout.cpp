@@ -4,6 +4,7 @@
 #include "app/ui/common/controls.h"
 #include "app/ui/home_shell.h"
 #include "app/ui/narrow/narrow_bookmarks_view.h"
+#include "app/ui/narrow/narrow_library_view.h"
 #include "app/ui/narrow/narrow_poem_grid.h"
 #include "app/ui/narrow/narrow_reading_view.h"
 #include "app/ui/narrow/narrow_shell.h"
@@ -76,6 +77,14 @@ void TstNarrowLayout::opensOnTheReadingTab() {
     Shell s;
     QCOMPARE(s.shell.currentLayout(), ShellLayout::narrow);
     QCOMPARE(s.narrow()->body()->currentIndex(), 0);
+    // Nothing in the layout asks for more than a phone's width.
+    QVERIFY2(s.narrow()->minimumSizeHint().width() <= 320,
+             qPrintable(QString::number(s.narrow()->minimumSizeHint().width())));
+    for (QWidget* page :
+         {static_cast<QWidget*>(s.narrow()->reading()), static_cast<QWidget*>(s.narrow()->library()),
+          static_cast<QWidget*>(s.narrow()->bookmarks())})
+        QVERIFY2(page->minimumSizeHint().width() <= 320,
+                 qPrintable(page->objectName() + QString::number(page->minimumSizeHint().width())));
     const auto poem = s.state().currentPoem();
     QCOMPARE(s.find<QLabel>("narrowPoemTitle")->text(), poem->titleFor(s.state()._activeLocale));
     QVERIFY(s.find("narrowPoemGrid")->isVisible());
