@@ -275,8 +275,8 @@ void PillButton::paintEvent(QPaintEvent*) {
     const bool hasIcon = m_icon || m_busy;
     // Narrower than its label (a narrow column): cut it, the tooltip has it whole.
     const double padding = m_look == Look::text ? 10 : 16;
-    const QString label =
-        fm.elidedText(text(), Qt::ElideRight, std::max(0.0, r.width() - 2 * padding - (hasIcon ? 22 : 0)));
+    const QString label = fm.elidedText(text(), Qt::ElideRight,
+                                        std::max(0.0, width() + 1.0 - 2 * padding - (hasIcon ? 22 : 0)));
     const double content = fm.horizontalAdvance(label) + (hasIcon ? 22 : 0);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     double x = r.center().x() - content / 2;

@@ -145,6 +145,7 @@ NarrowLibraryView::NarrowLibraryView(HomeShellState* state, const ReaderTheme* t
         auto* chip = new Chip(theme, QString(), eraBox);
         chip->setDense(true);
         chip->setObjectName(QStringLiteral("mobileEraChip_") + era);
+        chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); // the row scrolls instead
         connect(chip, &Chip::clicked, this, [this, era] { m_state->_setEraFilter(era); });
         eraRow->addWidget(chip);
         m_eraChips << chip;

@@ -80,6 +80,9 @@ NarrowReadingView::NarrowReadingView(HomeShellState* state, const ReaderTheme* t
     toolRow->setSpacing(6);
     toolRow->addStretch(1);
     m_read = new PoemReadControl(theme, &state->_tts, tools);
+    // The row scrolls rather than squeezing its controls.
+    for (PillButton* b : m_read->findChildren<PillButton*>())
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     toolRow->addWidget(m_read);
     static const char* toggleNames[] = {"mobileChip_phonetic", "mobileChip_cangjie", "mobileChip_vertical",
                                         "mobileChip_recite"};
@@ -87,6 +90,7 @@ NarrowReadingView::NarrowReadingView(HomeShellState* state, const ReaderTheme* t
         auto* chip = new Chip(theme, QString(), tools);
         chip->setDense(true);
         chip->setObjectName(QLatin1String(toggleNames[i]));
+        chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         toolRow->addWidget(chip);
         m_toggles << chip;
     }
