@@ -71,6 +71,8 @@ private Q_SLOTS:
     void bookmarksTabListsAndRemoves();
     void headerBookmarkAndShare();
     void settingsTabHostsThePage();
+    void followsTheRowBeingRead();
+    void cellTapSelectsAndUnderlines();
 };
 
 void TstNarrowLayout::opensOnTheReadingTab() {
@@ -256,6 +258,46 @@ void TstNarrowLayout::settingsTabHostsThePage() {
     });
     s.settle();
     QVERIFY(s.find("customSettings") && s.find("customSettings")->isVisible());
+}
+
+void TstNarrowLayout::followsTheRowBeingRead() {
+    Shell s({420, 420}); // short, so the page has to scroll
+    auto* view = s.narrow()->reading();
+    auto* grid = view->grid();
+    const auto& rows = grid->content().rows;
+    QVERIFY(rows.size() >= 2);
+    const int last = int(rows.size()) - 1;
+    const int start = rows[last].start;
+    view->onHighlight(KaraokeHighlight{"poem", start, start + 5, start, start + 1});
+    QVERIFY(grid->cellLit(last, 0));
+    QVERIFY(!grid->cellLit(0, 0));
+    QCOMPARE(s.state()._lastAutoScrollOffset, start);
+    // Eased over 320 ms to put the row at a third of the page.
+    QTRY_VERIFY_WITH_TIMEOUT(view->verticalScrollBar()->value() > 0, 2000);
+    // The same row again claims nothing.
+    view->onHighlight(KaraokeHighlight{"poem", start, start + 5, start + 1, start + 2});
+    QCOMPARE(s.state()._lastAutoScrollOffset, start);
+    // Another section lights no poem cell.
+    view->onHighlight(KaraokeHighlight{"translation", 0, 4, 0, 2});
+    QVERIFY(!grid->cellLit(last, 0));
+}
+
+void TstNarrowLayout::cellTapSelectsAndUnderlines() {
+    Shell s;
+    auto* grid = s.narrow()->reading()->grid();
+    const auto& rows = grid->content().rows;
+    // The second annotated character of the first row.
+    int index = -1;
+    for (int i = 1; i < rows[0].cells.size() && index < 0; ++i)
+        if (rows[0].cells[i].annotation.isAnnotated())
+            index = i;
+    QVERIFY(index > 0);
+    const QString ch = rows[0].cells[index].character;
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(0, index).center().toPoint());
+    s.settle();
+    QCOMPARE(s.state()._inspectedChar->character, ch);
+    QVERIFY(s.state()._revealedChars.contains(rows[0].cells[index].key));
+    QVERIFY(grid->content().rows[0].cells[index].selected);
 }
 
 QTEST_MAIN(TstNarrowLayout)
