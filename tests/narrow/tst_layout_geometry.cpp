@@ -96,9 +96,14 @@ void TstLayoutGeometry::everyChildInsideItsParent() {
     for (const Case& c : cases) {
         shell.state().setMobileTab(c.tab);
         shell.resize(c.size);
-        QTest::qWait(40);
         QCOMPARE(shell.size(), c.size);
-        for (const QString& b : outside(&shell))
+        // Layouts settle over a few passes of the event loop (wrapping rows, a stacked inspector).
+        QStringList found = outside(&shell);
+        for (int pass = 0; pass < 20 && !found.isEmpty(); ++pass) {
+            QTest::qWait(50);
+            found = outside(&shell);
+        }
+        for (const QString& b : found)
             bad << QStringLiteral("%1x%2 tab %3: %4")
                        .arg(c.size.width())
                        .arg(c.size.height())
