@@ -27,6 +27,8 @@ StringMap mainZhTw();
 StringMap mainEn();
 void addAsianMainMaps(StringTable& table);    // vi ja ko th ms id my hi ar
 void addEuropeanMainMaps(StringTable& table); // es fr de ru pt it tr nl pl
+// Reading-screen feedback texts, added to every language's map.
+void addFeedbackTexts(StringTable& table);
 
 // Settings table.
 StringMap settingsZhCn();

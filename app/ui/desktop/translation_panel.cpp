@@ -198,12 +198,12 @@ void TranslationColumn::applyTheme() {
     m_apprIcon->setPixmap(makeIcon(Icon::sparkle, t.appreciation(), 18).pixmap(18, 18));
     m_notesIcon->setPixmap(makeIcon(Icon::notes, t.pal.inkMuted, 18).pixmap(18, 18));
     m_notesTitle->setFont(t.ui(14, QFont::Bold));
-    setColor(m_notesTitle, t.pal.inkMuted);
-    setColor(m_notes, t.pal.inkMuted);
+    setColor(m_notesTitle, t.mutedOn(t.panelBackground()));
+    setColor(m_notes, t.mutedOn(t.panelBackground()));
     m_notesBusy->setColor(t.pal.accent);
     m_transTitle->setFont(t.ui(15, QFont::Bold));
     m_apprTitle->setFont(t.ui(15, QFont::Bold));
-    setColor(m_transTitle, t.pal.accent);
+    setColor(m_transTitle, t.accentOn(t.panelBackground()));
     setColor(m_apprTitle, t.appreciation());
     setColor(m_translation, t.pal.ink);
     setColor(m_appreciation, t.pal.ink);
