@@ -1,5 +1,7 @@
 #include "engine/plugins.h"
 
+#include "engine/atomic_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -83,6 +85,8 @@ struct JsonFileStore::Impl {
     QThreadPool writer;
     std::atomic<quint64> generation{0};
     QMutex fileMutex;
+    // Set while writes fail, so a full disk is logged once, not on every change.
+    bool failing = false;
 
     Impl() { writer.setMaxThreadCount(1); }
 };
@@ -108,9 +112,7 @@ void JsonFileStore::reload() {
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
     if (err.error != QJsonParseError::NoError || !doc.isObject()) {
         // Keep the unreadable file for inspection instead of overwriting it on the next write.
-        const QString aside = m_path + QStringLiteral(".unreadable");
-        QFile::remove(aside);
-        QFile::rename(m_path, aside);
+        setAsideUnreadable(m_path);
         return;
     }
     const QJsonObject obj = doc.object();
@@ -148,12 +150,11 @@ void scheduleWrite(JsonFileStore::Impl* d, const QString& path) {
         if (gen != d->generation.load())
             return;
         QMutexLocker lock(&d->fileMutex);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly))
-            return;
-        out.write(bytes);
-        out.commit();
+        const std::optional<QString> failure = writeFileAtomically(path, bytes);
+        if (failure && !d->failing)
+            qWarning("velmo: could not save %s (%s); the previous file is kept", qPrintable(path),
+                     qPrintable(*failure));
+        d->failing = failure.has_value();
     });
 }
 } // namespace

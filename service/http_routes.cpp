@@ -81,6 +81,13 @@ void handleSpeech(const ServiceContext& context, const httplib::Request& req, ht
 void installRoutes(httplib::Server& server, const ServiceContext& context) {
     server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
         tRequestClock = {&req, std::chrono::steady_clock::now()};
+        // A request for several ranges would be answered with one multipart
+        // body holding every range: thousands of ranges of the corpus make a
+        // reply of gigabytes. Such requests get the whole body instead, which
+        // a server may always answer. (The request is ours until the reply is
+        // written; the library hands it out read-only.)
+        if (req.ranges.size() > 1)
+            const_cast<httplib::Request&>(req).ranges.clear();
         return httplib::Server::HandlerResponse::Unhandled;
     });
     server.set_logger([log = context.log](const httplib::Request& req, const httplib::Response& res) {

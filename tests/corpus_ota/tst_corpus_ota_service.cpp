@@ -219,7 +219,7 @@ private Q_SLOTS:
 
     void thousandBytesIsEnough() {
         Fixture f;
-        QByteArray body = R"([{"id": "only"}])";
+        QByteArray body = R"([{"id": "only", "titleSc": "独", "linesSc": ["一"]}])";
         body.insert(1, QByteArray(1000 - body.size(), ' '));
         QCOMPARE(body.size(), 1000);
         f.manifest(R"({"version": "v2", "count": 5})");
@@ -256,6 +256,12 @@ private Q_SLOTS:
         TestResponse broken = TestResponse::json(test::corpusOf(5));
         broken.body.replace("Moonlight", "Moon\xFFlight");
         QTest::newRow("corpus not UTF-8") << QByteArray(R"({"version": "v2", "count": 5})") << broken;
+        QByteArray blanks = "[{}";
+        for (int i = 1; i < 600; ++i)
+            blanks += ",{}";
+        blanks += "]";
+        QTest::newRow("corpus of empty records")
+            << QByteArray(R"({"version": "v2", "count": 600})") << TestResponse::json(blanks);
         TestResponse slow = TestResponse::json(test::corpusOf(5));
         slow.delayMs = 3000;
         QTest::newRow("corpus time-out") << QByteArray(R"({"version": "v2", "count": 5})") << slow;

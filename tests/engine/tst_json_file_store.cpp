@@ -1,4 +1,5 @@
 #include "engine/plugins.h"
+#include "tests/support/disk_full.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void quickWritesToDifferentKeysAreAllKept();
     void unreadableFileIsSetAsideNotOverwritten();
     void keepsValuesItCannotType();
+    void failedWriteLeavesTheFileAsItWas();
+    void keepsTheNewestThreeUnreadableCopies();
 };
 
 void TstJsonFileStore::keepsTypesApart() {
@@ -85,7 +88,10 @@ void TstJsonFileStore::unreadableFileIsSetAsideNotOverwritten() {
     QVERIFY(store.keys().isEmpty());
     store.setValue(QStringLiteral("velmo_skin"), qint64(2));
     store.flush();
-    QFile aside(path + QStringLiteral(".unreadable"));
+    const QStringList asides =
+        QDir(dir.path()).entryList({QStringLiteral("preferences.json.unreadable-*")}, QDir::Files);
+    QCOMPARE(asides.size(), 1);
+    QFile aside(dir.filePath(asides.first()));
     QVERIFY(aside.open(QIODevice::ReadOnly));
     QVERIFY(aside.readAll().contains("broken"));
     QCOMPARE(readObject(path).value(QStringLiteral("velmo_skin")).toInt(), 2);
@@ -103,6 +109,53 @@ void TstJsonFileStore::keepsValuesItCannotType() {
     QCOMPARE(obj.value(QStringLiteral("nested")).toObject().value(QStringLiteral("a")).toInt(), 1);
     QCOMPARE(obj.value(QStringLiteral("mixed")).toArray().size(), 2);
     QCOMPARE(obj.value(QStringLiteral("velmo_skin")).toInt(), 4);
+}
+
+void TstJsonFileStore::failedWriteLeavesTheFileAsItWas() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("preferences.json"));
+    JsonFileStore store(path);
+    store.setValue(QStringLiteral("velmo_locale"), QStringLiteral("en"));
+    store.flush();
+    const QByteArray before = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QVERIFY(before.contains("velmo_locale"));
+    {
+        velmo::test::DiskFull full;
+        store.setValue(QStringLiteral("velmo_skin"), qint64(3));
+        store.flush();
+    }
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("preferences.json")});
+    // The value is still held; the next write that succeeds stores it.
+    store.setValue(QStringLiteral("velmo_bookmarks"), QStringList{QStringLiteral("jingyesi")});
+    store.flush();
+    QCOMPARE(readObject(path).value(QStringLiteral("velmo_skin")).toInt(), 3);
+}
+
+void TstJsonFileStore::keepsTheNewestThreeUnreadableCopies() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("preferences.json"));
+    for (int i = 0; i < 5; ++i) {
+        writeText(path, QByteArray("broken ") + QByteArray::number(i));
+        JsonFileStore store(path);
+        QVERIFY(store.keys().isEmpty());
+    }
+    QStringList asides =
+        QDir(dir.path())
+            .entryList({QStringLiteral("preferences.json.unreadable-*")}, QDir::Files, QDir::Name);
+    QCOMPARE(asides.size(), 3);
+    QStringList contents;
+    for (const QString& name : asides) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        contents << QString::fromUtf8(f.readAll());
+    }
+    QCOMPARE(contents, (QStringList{"broken 2", "broken 3", "broken 4"}));
 }
 
 QTEST_GUILESS_MAIN(TstJsonFileStore)

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void corpusIsAllOrNothing_data();
     void corpusIsAllOrNothing();
     void corpusKeepsFileOrder();
+    void receivedCorpusNeedsUsableRecords_data();
+    void receivedCorpusNeedsUsableRecords();
     void findsByKey();
 };
 
@@ -198,6 +200,41 @@ void TstPoem::corpusKeepsFileOrder() {
     for (const Poem& p : *r.poems)
         ids << p.id;
     QCOMPARE(ids, (QStringList{"c", "a", "b", "a"}));
+}
+
+void TstPoem::receivedCorpusNeedsUsableRecords_data() {
+    QTest::addColumn<QByteArray>("corpus");
+    QTest::addColumn<bool>("ok");
+    const QByteArray good = R"({"id": "a", "titleSc": "甲", "linesSc": ["x"]})";
+    QTest::newRow("usable") << "[" + good + R"(, {"id": "b", "titleSc": "乙", "lines": ["y"]}])" << true;
+    QTest::newRow("an empty record") << "[" + good + ", {}]" << false;
+    QTest::newRow("no title") << "[" + good + R"(, {"id": "b", "linesSc": ["y"]}])" << false;
+    QTest::newRow("no lines") << "[" + good + R"(, {"id": "b", "titleSc": "乙", "linesSc": []}])" << false;
+    QTest::newRow("empty id") << "[" + good + R"(, {"id": "", "titleSc": "乙", "linesSc": ["y"]}])" << false;
+    QTest::newRow("bad JSON still fails") << QByteArray("[{") << false;
+    const QByteArray longLine(4001, 'x');
+    QTest::newRow("a runaway line")
+        << "[" + good + R"(, {"id": "b", "titleSc": "乙", "linesSc": ["y"], "linesHk": [")" + longLine +
+               R"("]}])"
+        << false;
+    QTest::newRow("a line at the bound")
+        << "[" + good + R"(, {"id": "b", "titleSc": "乙", "linesSc": [")" + longLine.left(4000) + R"("]}])"
+        << true;
+    QTest::newRow("a runaway translation")
+        << "[" + good + R"(, {"id": "b", "titleSc": "乙", "linesSc": ["y"], "translations": {"en": ")" +
+               QByteArray(100001, 'x') + R"("}}])"
+        << false;
+}
+
+void TstPoem::receivedCorpusNeedsUsableRecords() {
+    QFETCH(QByteArray, corpus);
+    QFETCH(bool, ok);
+    const CorpusParseResult r = parseReceivedCorpus(corpus);
+    QCOMPARE(r.poems.has_value(), ok);
+    QCOMPARE(r.error.isEmpty(), ok);
+    // The format alone accepts every record that is only short of content.
+    if (!ok && corpus != "[{")
+        QVERIFY(parseCorpus(corpus).poems.has_value());
 }
 
 void TstPoem::findsByKey() {

@@ -78,6 +78,17 @@ private Q_SLOTS:
             << late << FetchLimits{300ms, 10s, 20s} << true;
         QTest::newRow("body drips past the overall limit") << drip << FetchLimits{5s, 5s, 700ms} << false;
         QTest::newRow("drip that ends in time") << quickDrip << FetchLimits{5s, 5s, 20s} << true;
+        // Sizes: an answer past the cap is dropped whether or not it says how long it is.
+        FetchLimits small{5s, 5s, 20s};
+        small.maxBytes = 1000;
+        QTest::newRow("announced answer over the size cap")
+            << TestResponse::json(QByteArray(1001, 'x')) << small << false;
+        TestResponse endless = TestResponse::json(QByteArray(5000, 'x'));
+        endless.unannounced = true;
+        endless.dripBytes = 100;
+        endless.dripIntervalMs = 1;
+        QTest::newRow("unannounced answer that grows past the cap") << endless << small << false;
+        QTest::newRow("answer at the cap") << TestResponse::json(QByteArray(1000, 'x')) << small << true;
     }
     void limits() {
         QFETCH(TestResponse, response);
@@ -111,10 +122,23 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         TestHttpServer server;
         server.route("/x", response);
-        const HttpGetResult r = QCoro::waitFor(httpGet(server.baseUrl() + "/x", 400ms));
+        const HttpGetResult r = QCoro::waitFor(httpGet(server.baseUrl() + "/x", 400ms, 1000));
         QCOMPARE(r.status, status);
         QCOMPARE(r.body, body);
         QCOMPARE(r.error.isEmpty(), status.has_value());
+    }
+
+    void plainGetStopsAtItsSizeCap() {
+        TestHttpServer server;
+        TestResponse endless = TestResponse::ok(QByteArray(4 << 20, 'x'));
+        endless.unannounced = true;
+        endless.dripBytes = 64 << 10;
+        endless.dripIntervalMs = 1;
+        server.route("/x", endless);
+        const HttpGetResult r = QCoro::waitFor(httpGet(server.baseUrl() + "/x", 20s, 1 << 20));
+        QVERIFY(!r.status);
+        QVERIFY(r.body.isEmpty());
+        QVERIFY2(r.error.contains("larger than"), qPrintable(r.error));
     }
 };
 

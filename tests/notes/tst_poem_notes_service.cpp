@@ -84,6 +84,10 @@ private Q_SLOTS:
         TestResponse late = TestResponse::json(kFullNotes);
         late.delayMs = 3000;
         QTest::newRow("time-out") << late;
+        QTest::newRow("a runaway translation") << TestResponse::json(
+            R"({"title": "静夜思", "translation": ")" + QByteArray(100'001, 'x') + R"("})");
+        QTest::newRow("an answer past the size cap") << TestResponse::json(
+            R"({"title": "静夜思", "translation": "x", "notes": ")" + QByteArray(3 << 20, 'x') + R"("})");
     }
     void noNotes() {
         QFETCH(TestResponse, response);
@@ -120,6 +124,10 @@ private Q_SLOTS:
         QTest::newRow("a JSON array") << engine::PrefValue(QStringLiteral("[]"));
         QTest::newRow("empty") << engine::PrefValue(QString());
         QTest::newRow("not a string") << engine::PrefValue(true);
+        // Kept by an older version that stored whatever came back.
+        QTest::newRow("a runaway translation")
+            << engine::PrefValue(QStringLiteral("{\"title\": \"x\", \"translation\": \"") +
+                                 QString(600'000, u'x') + QStringLiteral("\"}"));
     }
     void unusableStoredEntryIsReplaced() {
         QFETCH(engine::PrefValue, entry);

@@ -457,6 +457,17 @@ private Q_SLOTS:
         }
         const HttpReply beyond = _http.get(audioUrl, {{"range", "bytes=" + size + '-'}});
         QCOMPARE(beyond.status, 416);
+
+        // Many ranges in one request get the whole body once, never one part per range.
+        QByteArray many = "bytes=0-0";
+        for (int i = 1; i < 1800; ++i) // as many as fit in one header line
+            many += ",0-" + QByteArray::number(i % 10);
+        const HttpReply corpus = _http.get(url(QStringLiteral("/api/corpus/poems.json")), {{"range", many}});
+        QCOMPARE(corpus.status, 200);
+        QCOMPARE(corpus.body, readFile(kCorpus));
+        const HttpReply two = _http.get(audioUrl, {{"range", "bytes=0-9,20-29"}});
+        QCOMPARE(two.status, 200);
+        QCOMPARE(two.body, full.body);
     }
 
     void servesPoemPages_data() {

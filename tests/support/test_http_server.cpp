@@ -162,7 +162,8 @@ void TestHttpServer::send(QTcpSocket* socket, TestResponse response) {
     }
     QByteArray head =
         "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonFor(response.status) + "\r\n";
-    head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    if (!response.unannounced)
+        head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     head += "Connection: close\r\n";
     for (const auto& [name, value] : std::as_const(response.headers))
         head += name + ": " + value + "\r\n";

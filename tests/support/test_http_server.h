@@ -25,6 +25,7 @@ struct TestResponse {
     int dripIntervalMs = 0;                       // ... this far apart
     bool hold = false;                            // answer only when release() is called
     bool hangUp = false;                          // close the connection without any answer
+    bool unannounced = false;                     // no Content-Length: the body ends when the connection does
 
     static TestResponse ok(QByteArray body, QByteArray contentType = "application/octet-stream");
     static TestResponse json(QByteArray body) { return ok(std::move(body), "application/json"); }

@@ -58,6 +58,11 @@ private Q_SLOTS:
             << QStringLiteral("Bright Moon") << 0
             << QByteArray(R"({"timings":[{"t":0,"d":300,"s":" BRIGHT "},{"t":300,"d":300,"s":"moon"}]})")
             << QList<WordSpan>{{0, 300, 0, 6}, {300, 600, 7, 11}};
+        // "İ" lower-cases to two units: offsets must still index the text as written.
+        QTest::newRow("letters whose lower case is longer keep their offsets")
+            << QStringLiteral("İİİ İstanbul") << 0
+            << QByteArray(R"({"timings":[{"t":0,"d":300,"s":"İİİ"},{"t":300,"d":300,"s":"İstanbul"}]})")
+            << QList<WordSpan>{{0, 300, 0, 3}, {300, 600, 4, 12}};
         QTest::newRow("empty or missing words skipped")
             << QStringLiteral("明月") << 0
             << QByteArray(R"({"timings":[{"t":0,"d":100,"s":"  "},{"t":50},{"t":100,"d":100,"s":"月"}]})")

@@ -56,6 +56,10 @@ struct CorpusParseResult {
 
 // A JSON array of poem objects, all or nothing, in file order.
 CorpusParseResult parseCorpus(const QByteArray& utf8);
+// A corpus from outside (downloaded, or cached from a download): as above,
+// and every record must be one the reading screen can show (an id, a slug, a
+// title and lines) with texts of sane length, or the whole corpus is refused.
+CorpusParseResult parseReceivedCorpus(const QByteArray& utf8);
 
 // The index of the first poem a link key names (slug first, then id), or -1.
 qsizetype findPoemByKey(const QList<Poem>& poems, const QString& key);

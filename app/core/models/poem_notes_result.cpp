@@ -1,5 +1,7 @@
 #include "app/core/models/poem_notes_result.h"
 
+#include "app/core/models/record_limits.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -87,6 +89,16 @@ QByteArray PoemNotesResult::toJsonText() const {
     }
     out += '}';
     return out;
+}
+
+bool PoemNotesResult::withinLimits() const {
+    for (const QString* t : {&title, &author, &theme, &emotion})
+        if (t->size() > limits::kMaxTitleLength)
+            return false;
+    for (const QString* t : {&translation, &appreciation, &notes})
+        if (t->size() > limits::kMaxTextLength)
+            return false;
+    return true;
 }
 
 } // namespace velmo

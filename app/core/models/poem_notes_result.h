@@ -21,6 +21,8 @@ struct PoemNotesResult {
     static PoemNotesResult fromJson(const QJsonObject& obj);
     // The same eight keys, in the order above.
     QByteArray toJsonText() const;
+    // False for notes too large to show or keep (a broken or hostile answer).
+    bool withinLimits() const;
     QJsonObject toJson() const;
 
     bool operator==(const PoemNotesResult&) const = default;

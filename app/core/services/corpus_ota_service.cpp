@@ -1,5 +1,6 @@
 #include "app/core/services/corpus_ota_service.h"
 
+#include "app/core/models/record_limits.h"
 #include "app/core/services/prefs_service.h"
 #include "app/core/services/service_settings.h"
 #include "app/core/utils/corpus_cache.h"
@@ -73,7 +74,7 @@ QString savedOrBundled(const QString& saved) {
 // Giving back the pages of a large text takes the kernel a frame's time or
 // more, so the last reference to a corpus text is dropped on a worker.
 CorpusParseResult parseOnWorker(QByteArray utf8) {
-    CorpusParseResult result = parseCorpus(utf8);
+    CorpusParseResult result = parseReceivedCorpus(utf8);
     utf8 = QByteArray();
     return result;
 }
@@ -112,7 +113,8 @@ QCoro::Task<CorpusOtaResult> CorpusOtaService::checkAndUpdate(qsizetype currentC
     const QString saved = LocalPrefs::getString(prefkeys::corpusOtaVersion).value_or(QString());
 
     const HttpGetResult manifestReply =
-        co_await httpGet(ServiceSettings::urlFor(QStringLiteral("/api/corpus/manifest")), g_manifestTimeout);
+        co_await httpGet(ServiceSettings::urlFor(QStringLiteral("/api/corpus/manifest")), g_manifestTimeout,
+                         limits::kMaxManifestBytes);
     if (!manifestReply.status)
         co_return failed(manifestReply.error);
     if (*manifestReply.status != 200) {
@@ -134,8 +136,9 @@ QCoro::Task<CorpusOtaResult> CorpusOtaService::checkAndUpdate(qsizetype currentC
     }
 
     if (force || !saved.isEmpty() || !sameCount) {
-        HttpGetResult corpusReply = co_await httpGet(
-            ServiceSettings::urlFor(QStringLiteral("/api/corpus/poems.json")), g_corpusTimeout);
+        HttpGetResult corpusReply =
+            co_await httpGet(ServiceSettings::urlFor(QStringLiteral("/api/corpus/poems.json")),
+                             g_corpusTimeout, limits::kMaxCorpusBytes);
         if (!corpusReply.status)
             co_return failed(corpusReply.error);
         if (*corpusReply.status != 200 || corpusReply.body.size() < kMinCorpusBytes) {
@@ -145,7 +148,7 @@ QCoro::Task<CorpusOtaResult> CorpusOtaService::checkAndUpdate(qsizetype currentC
             co_return r;
         }
         QByteArray body = std::move(corpusReply.body);
-        CorpusParseResult parsed = co_await QtConcurrent::run(parseCorpus, body);
+        CorpusParseResult parsed = co_await QtConcurrent::run(parseReceivedCorpus, body);
         if (!parsed.poems)
             co_return failed(parsed.error);
         if (parsed.poems->isEmpty()) {

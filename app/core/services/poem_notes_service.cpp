@@ -1,5 +1,6 @@
 #include "app/core/services/poem_notes_service.h"
 
+#include "app/core/models/record_limits.h"
 #include "app/core/services/prefs_service.h"
 #include "app/core/services/service_settings.h"
 
@@ -142,14 +143,18 @@ QCoro::Task<std::optional<PoemNotesResult>> PoemNotesService::_doFetch(QString k
     const QString storeKey = prefkeys::notesPrefix + key;
 
     // 1. Notes kept from an earlier run.
-    if (const std::optional<QString> stored = LocalPrefs::getString(storeKey); stored && !stored->isEmpty()) {
+    // An oversized entry (kept by an older version) is fetched again and replaced.
+    if (const std::optional<QString> stored = LocalPrefs::getString(storeKey);
+        stored && !stored->isEmpty() && stored->size() <= limits::kMaxStoredNotesLength) {
         QJsonParseError err{};
         const QJsonDocument doc = QJsonDocument::fromJson(stored->toUtf8(), &err);
         if (err.error == QJsonParseError::NoError && doc.isObject()) {
             PoemNotesResult result = PoemNotesResult::fromJson(doc.object());
-            _memCache.insert(key, result);
-            markUsed(key);
-            co_return result;
+            if (result.withinLimits()) {
+                _memCache.insert(key, result);
+                markUsed(key);
+                co_return result;
+            }
         }
     }
 
@@ -167,10 +172,13 @@ QCoro::Task<std::optional<PoemNotesResult>> PoemNotesService::_doFetch(QString k
     PoemNotesResult result = PoemNotesResult::fromJson(doc.object());
     if (result.translation.isEmpty() && result.appreciation.isEmpty())
         co_return std::nullopt;
+    const QByteArray stored = result.toJsonText();
+    if (!result.withinLimits() || stored.size() > limits::kMaxStoredNotesLength)
+        co_return std::nullopt;
 
     // 4. Kept for the run and across runs.
     _memCache.insert(key, result);
-    storeAndTrim(key, QString::fromUtf8(result.toJsonText()));
+    storeAndTrim(key, QString::fromUtf8(stored));
     co_return result;
 }
 

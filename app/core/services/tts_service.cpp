@@ -1,8 +1,10 @@
 #include "app/core/services/tts_service.h"
 
+#include "app/core/models/record_limits.h"
 #include "app/core/services/service_settings.h"
 #include "app/core/services/tts_text.h"
 #include "app/core/services/tts_timings.h"
+#include "app/core/utils/http_fetch.h"
 #include "app/core/utils/tts_disk_cache.h"
 #include "engine/plugins.h"
 
@@ -416,6 +418,7 @@ QCoro::Task<> VelmoTtsService::_fetchChunkTimings(quint64 token, int chunkIndex,
     }
 
     QPointer<QNetworkReply> reply = _network->get(QNetworkRequest(QUrl(_neuralTimingsUrl(chunk.text, lang))));
+    limitDownloadSize(reply, limits::kMaxTimingsBytes);
     const bool finished = co_await qCoro(reply.data()).waitForFinished(g_timingsTimeout);
     if (!reply)
         co_return;

@@ -67,17 +67,20 @@ std::optional<QList<WordSpan>> parseTimingsJson(const QByteArray& json, const Sp
         words.append(Word{*t, *d, s.toString().trimmed()});
     }
 
-    const QString lower = chunk.text.toLower();
-    const int n = int(lower.size());
+    // Case-insensitive search in the text itself: lower-casing first can
+    // change lengths ("İ" becomes two units), and the offsets must index the
+    // spoken text.
+    const QString& text = chunk.text;
+    const int n = int(text.size());
     int cursor = 0;
     QList<WordSpan> spans;
     for (const Word& w : std::as_const(words)) {
         if (w.s.isEmpty())
             continue;
-        const QString needle = w.s.toLower();
-        qsizetype f = lower.indexOf(needle, cursor);
+        const QString& needle = w.s;
+        qsizetype f = text.indexOf(needle, cursor, Qt::CaseInsensitive);
         if (f < 0 && cursor > 0)
-            f = lower.indexOf(needle, std::clamp(cursor - 4, 0, n));
+            f = text.indexOf(needle, std::clamp(cursor - 4, 0, n), Qt::CaseInsensitive);
         if (f < 0)
             continue;
         cursor = std::clamp(int(f + needle.size()), int(f) + 1, n);

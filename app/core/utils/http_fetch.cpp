@@ -8,8 +8,8 @@ QCoro::Task<std::optional<QString>> fetchTextUrl(QString url, FetchLimits limits
     return fetchTextUrlImpl(std::move(url), limits);
 }
 
-QCoro::Task<HttpGetResult> httpGet(QString url, std::chrono::milliseconds limit) {
-    return httpGetImpl(std::move(url), limit);
+QCoro::Task<HttpGetResult> httpGet(QString url, std::chrono::milliseconds limit, qint64 maxBytes) {
+    return httpGetImpl(std::move(url), limit, maxBytes);
 }
 
 } // namespace velmo

@@ -6,6 +6,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class QNetworkReply;
+
 namespace velmo {
 
 // Time limits of one text fetch. The overall limit is ours: without it a
@@ -15,6 +17,7 @@ struct FetchLimits {
     std::chrono::milliseconds connect{8000};    // until the request is on the wire
     std::chrono::milliseconds firstByte{12000}; // from then until the response begins
     std::chrono::milliseconds overall{30000};   // the whole fetch, body included
+    qint64 maxBytes = 2 * 1024 * 1024;          // a larger answer is dropped while it arrives
 };
 
 // The body of a GET answered with status 200, decoded as strict UTF-8; nothing
@@ -30,7 +33,14 @@ struct HttpGetResult {
     QString error;
 };
 
-// A plain GET that gives up after limit, whatever stage it is in.
-QCoro::Task<HttpGetResult> httpGet(QString url, std::chrono::milliseconds limit);
+// A plain GET that gives up after limit, whatever stage it is in, and as soon
+// as the answer is known or seen to be larger than maxBytes.
+QCoro::Task<HttpGetResult> httpGet(QString url, std::chrono::milliseconds limit, qint64 maxBytes);
+
+// Aborts reply as soon as its answer is announced or seen to be larger than
+// maxBytes; downloadTooLarge then tells such an abort from others. Without a
+// cap a server that never ends its answer fills the memory.
+void limitDownloadSize(QNetworkReply* reply, qint64 maxBytes);
+bool downloadTooLarge(const QNetworkReply& reply);
 
 } // namespace velmo

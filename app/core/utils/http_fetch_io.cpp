@@ -41,7 +41,23 @@ QString seconds(std::chrono::milliseconds ms) {
     return QString::number(double(ms.count()) / 1000.0, 'g', 6) + QStringLiteral(" s");
 }
 
+constexpr const char* kTooLarge = "velmoDownloadTooLarge";
+
 } // namespace
+
+void limitDownloadSize(QNetworkReply* reply, qint64 maxBytes) {
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, maxBytes](qint64 received, qint64 total) {
+                         if (received > maxBytes || total > maxBytes) {
+                             reply->setProperty(kTooLarge, true);
+                             reply->abort();
+                         }
+                     });
+}
+
+bool downloadTooLarge(const QNetworkReply& reply) {
+    return reply.property(kTooLarge).toBool();
+}
 
 std::optional<QString> decodeUtf8Strict(const QByteArray& bytes) {
     // A leading byte order mark is text like any other: it stays in the result.
@@ -57,6 +73,7 @@ QCoro::Task<std::optional<QString>> fetchTextUrlImpl(QString url, FetchLimits li
     request.setRawHeader("accept", "application/json");
     QPointer<QNetworkReply> reply = network()->get(request);
     const ReplyOwner owner = own(reply.data());
+    limitDownloadSize(reply, limits.maxBytes);
 
     // One timer per stage: connecting and sending, then waiting for the
     // response to begin. The overall timer runs from the start to the last byte.
@@ -79,14 +96,17 @@ QCoro::Task<std::optional<QString>> fetchTextUrlImpl(QString url, FetchLimits li
     overall.start(limits.overall);
 
     co_await qCoro(reply.data()).waitForFinished();
-    if (!reply || reply->error() != QNetworkReply::NoError || statusOf(*reply) != 200)
+    // A small answer can finish before its size is ever reported.
+    if (!reply || reply->error() != QNetworkReply::NoError || statusOf(*reply) != 200 ||
+        downloadTooLarge(*reply) || reply->bytesAvailable() > limits.maxBytes)
         co_return std::nullopt;
     co_return decodeUtf8Strict(reply->readAll());
 }
 
-QCoro::Task<HttpGetResult> httpGetImpl(QString url, std::chrono::milliseconds limit) {
+QCoro::Task<HttpGetResult> httpGetImpl(QString url, std::chrono::milliseconds limit, qint64 maxBytes) {
     QPointer<QNetworkReply> reply = network()->get(QNetworkRequest{QUrl(url)});
     const ReplyOwner owner = own(reply.data());
+    limitDownloadSize(reply, maxBytes);
     // Without a bound the network thread hands over a fast download faster than
     // the UI thread takes it, and the backlog is then worked off in one long turn.
     reply->setReadBufferSize(1 << 20);
@@ -95,14 +115,17 @@ QCoro::Task<HttpGetResult> httpGetImpl(QString url, std::chrono::milliseconds li
     // reply's buffer in one go at the end would stall the UI thread.
     QByteArray body;
     bool reserved = false;
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&body, &reserved, r = reply.data()] {
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&body, &reserved, maxBytes, r = reply.data()] {
         if (!reserved) {
             reserved = true;
             const qint64 length = r->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-            if (length > 0 && length < (qint64(1) << 31))
+            if (length > 0 && length <= maxBytes && length < (qint64(1) << 31))
                 body.reserve(qsizetype(length));
         }
-        body += r->readAll();
+        // The size limit aborts at the next progress report; until then the
+        // excess is not kept.
+        if (!downloadTooLarge(*r))
+            body += r->readAll();
     });
     QTimer timer;
     timer.setSingleShot(true);
@@ -123,12 +146,16 @@ QCoro::Task<HttpGetResult> httpGetImpl(QString url, std::chrono::milliseconds li
         result.error = QStringLiteral("timed out after ") + seconds(limit);
         co_return result;
     }
+    body += reply->readAll();
+    if (downloadTooLarge(*reply) || body.size() > maxBytes) {
+        result.error = QStringLiteral("answer larger than %1 bytes").arg(maxBytes);
+        co_return result;
+    }
     result.status = statusOf(*reply);
     if (!result.status) {
         result.error = reply->errorString();
         co_return result;
     }
-    body += reply->readAll();
     // Any status other than a success is the server's answer, whatever error
     // Qt files it under (400, 407, 418, a redirect it would not follow ...).
     // A success whose transfer broke off after the status line is no answer.

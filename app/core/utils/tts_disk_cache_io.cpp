@@ -1,5 +1,7 @@
 #include "app/core/utils/tts_disk_cache_io.h"
 
+#include "app/core/models/record_limits.h"
+#include "app/core/utils/http_fetch.h"
 #include "app/core/utils/pending_result.h"
 
 #include <QCoreApplication>
@@ -72,6 +74,7 @@ bool writeThenRename(const QString& tmpPath, const QString& finalPath, const QBy
 QCoro::Task<std::optional<QString>> fetchAndStore(QString key, QString url) {
     QNetworkRequest request{QUrl(url)};
     QPointer<QNetworkReply> reply = network()->get(request);
+    limitDownloadSize(reply, limits::kMaxSpeechBytes);
     const bool finished = co_await qCoro(reply.data()).waitForFinished(g_downloadTimeout);
     if (!reply)
         co_return std::nullopt;

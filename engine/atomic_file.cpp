@@ -1,0 +1,49 @@
+#include "engine/atomic_file.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <unistd.h>
+
+namespace velmo::engine {
+
+std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes) {
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return QStringLiteral("cannot create the folder of %1").arg(path);
+    // Unbuffered, so a failing write is seen by the write call itself: with
+    // Qt's buffer a full disk only shows in the final flush, which QSaveFile
+    // does not count against the commit.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return out.errorString();
+    if (out.write(bytes) != bytes.size() || !out.flush() || ::fsync(out.handle()) != 0) {
+        const QString why = out.errorString();
+        out.cancelWriting();
+        return why.isEmpty() ? QStringLiteral("write failed") : why;
+    }
+    if (!out.commit())
+        return out.errorString();
+    return std::nullopt;
+}
+
+QString setAsideUnreadable(const QString& path, int keep) {
+    const QFileInfo info(path);
+    const QString prefix = info.fileName() + QStringLiteral(".unreadable-");
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss.zzz"));
+    QString target = info.absolutePath() + QLatin1Char('/') + prefix + stamp;
+    // Two set-asides within one millisecond still keep both.
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target =
+            info.absolutePath() + QLatin1Char('/') + prefix + stamp + QLatin1Char('-') + QString::number(n);
+    if (!QFile::rename(path, target))
+        return {};
+    QDir dir(info.absolutePath());
+    const QStringList copies = dir.entryList({prefix + QLatin1Char('*')}, QDir::Files, QDir::Name);
+    for (qsizetype i = 0; i + keep < copies.size(); ++i)
+        dir.remove(copies.at(i));
+    return target;
+}
+
+} // namespace velmo::engine
