@@ -4,6 +4,7 @@
 #include "app/ui/desktop/desktop_layout.h"
 #include "app/ui/mini/mini_poetry_window.h"
 #include "app/ui/narrow/poem_preview_view.h"
+#include "app/ui/share/share_card_dialog.h"
 
 #include <QLabel>
 #include <QLinearGradient>
@@ -65,6 +66,7 @@ HomeShell::HomeShell(VelmoSkin skin, VelmoAppearanceMode mode, SkinCallback onSk
 
     connect(m_state, &HomeShellState::changed, this, &HomeShell::render);
     connect(m_state, &HomeShellState::loaded, this, &HomeShell::loaded);
+    connect(m_state, &HomeShellState::shareRequested, this, [this] { showShareDialog(); });
     render();
 }
 
@@ -77,6 +79,28 @@ void HomeShell::start() {
         return;
     m_started = true;
     m_state->_loadData();
+}
+
+ShareCardDialog* HomeShell::showShareDialog() {
+    const HomeShellState& s = *m_state;
+    const std::optional<Poem> poem = s.currentPoem();
+    if (s._loading || !poem)
+        return nullptr;
+    ShareCardInputs in;
+    in.poem = *poem;
+    in.locale = s._activeLocale;
+    in.lexicon = s._lexicon;
+    in.skin = s.skin();
+    in.showPhonetic = s._showPhonetic;
+    in.showCangjie = s._showCangjie;
+    in.useQuick = s._useQuick;
+    in.cachedNotes = [this](const QString& slug, const QString& code) {
+        return m_state->notesService().getCachedSync(slug, code);
+    };
+    auto* dialog = new ShareCardDialog(std::move(in), window()->width() < 600, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
 }
 
 void HomeShell::setParameters(VelmoSkin skin, VelmoAppearanceMode mode) {

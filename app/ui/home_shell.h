@@ -14,6 +14,7 @@ class DesktopLayout;
 class LoadingIndicator;
 class MiniPoetryWindow;
 class PoemPreviewView;
+class ShareCardDialog;
 
 // The main screen: draws the state's layout for the current width and
 // re-draws on every change of the state.
@@ -35,6 +36,10 @@ public:
 
     // Starts loading; call once the shell is in its window.
     void start();
+
+    // Opens the share card dialog for the current poem (window-modal); the
+    // toolbar and the narrow header both come here. Null while nothing is loaded.
+    ShareCardDialog* showShareDialog();
 
 Q_SIGNALS:
     void loaded();
