@@ -144,6 +144,8 @@ void TstShareDialog::saveWritesThePosterAndShares() {
     f.shell.state()._openPoemBySlug("jingyesi");
     ShareCardDialog* d = f.shell.showShareDialog();
     QVERIFY(QTest::qWaitForWindowExposed(d));
+    // The status line takes room afterwards: the size at the time of the export counts.
+    const QSizeF logical = *d->poster()->posterSize();
     QTest::mouseClick(d->findChild<QWidget*>("shareSave"), Qt::LeftButton);
     const QString path = sharesDirectory() + "/Velmo_jingyesi_en_xiaohongshuWechat.png";
     QTRY_VERIFY_WITH_TIMEOUT(!statusText(d).isEmpty(), 20000);
@@ -152,7 +154,6 @@ void TstShareDialog::saveWritesThePosterAndShares() {
     const QImage img(path);
     QVERIFY(!img.isNull());
     // A poster under 1200 high is saved at three times its size.
-    const QSizeF logical = *d->poster()->posterSize();
     QCOMPARE(img.height(), qCeil(logical.height() * 3));
     QCOMPARE(f.sheet->calls.size(), 1);
     QCOMPARE(f.sheet->calls[0].first, path);

@@ -5,8 +5,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QtConcurrent/QtConcurrentRun>
-#include <qcoro/qcorofuture.h>
 
 namespace velmo {
 
@@ -27,22 +25,32 @@ std::optional<QString> writeFileAtomically(const QString& path, const QByteArray
     return std::nullopt;
 }
 
-QCoro::Task<ShareSaveResult> saveAndSharePngImpl(QByteArray bytes, QString fileName, QString shareText) {
+namespace {
+
+// The file's path, or the error that kept it from being written.
+ShareSaveResult writePoster(const QByteArray& bytes, const QString& fileName) {
     const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (home.isEmpty())
-        co_return ShareSaveResult{std::nullopt, QStringLiteral("no documents directory")};
+        return {std::nullopt, QStringLiteral("no documents directory")};
     // The name comes from our own file-name rule; a path in it would leave the folder.
     if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.startsWith(QLatin1Char('.')))
-        co_return ShareSaveResult{std::nullopt, QStringLiteral("invalid file name")};
+        return {std::nullopt, QStringLiteral("invalid file name")};
     const QString path = sharesDirectory() + QLatin1Char('/') + fileName;
-    // A poster is a few megabytes: written off the UI thread.
-    const std::optional<QString> error =
-        co_await QtConcurrent::run([path, bytes] { return writeFileAtomically(path, bytes); });
-    if (error)
-        co_return ShareSaveResult{std::nullopt, *error};
-    if (auto* sheet = engine::plugins().shareSheet())
-        co_await sheet->share(path, shareText);
-    co_return ShareSaveResult{savedAndSharedMessage(path), {}};
+    if (const std::optional<QString> error = writeFileAtomically(path, bytes))
+        return {std::nullopt, *error};
+    return {path, {}};
+}
+
+} // namespace
+
+QCoro::Task<ShareSaveResult> saveAndSharePngImpl(QByteArray bytes, QString fileName, QString shareText) {
+    ShareSaveResult written = writePoster(bytes, fileName);
+    if (!written.message)
+        co_return written;
+    // Whatever the sheet answers, the file stays saved.
+    if (engine::ShareSheet* sheet = engine::plugins().shareSheet())
+        co_await sheet->share(*written.message, shareText);
+    co_return ShareSaveResult{savedAndSharedMessage(*written.message), {}};
 }
 
 } // namespace velmo

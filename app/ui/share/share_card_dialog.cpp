@@ -375,8 +375,7 @@ QCoro::Task<> ShareCardDialog::_exportPngPreview() {
     const QString fileName = m_state->fileName();
     const QString shareText = m_state->shareText();
     // Painting and encoding a tall scroll takes a while: off the UI thread.
-    const PosterPng out =
-        co_await QtConcurrent::run([content, s = *size] { return exportPosterPng(content, s); });
+    const PosterPng out = co_await QtConcurrent::run(exportPosterPng, content, QSizeF(*size));
     if (!out.rendered) {
         if (self && self->m_open)
             self->m_state->setStatus(exportErrorMessage(QStringLiteral("the poster could not be rendered")));

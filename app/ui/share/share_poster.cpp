@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -79,8 +80,11 @@ double lineHeight(const QFont& f) {
     return QFontMetricsF(f).height();
 }
 
-const QImage& logoImage(ShareCardTemplate t) {
+QImage logoImage(ShareCardTemplate t) {
+    // Posters are also painted on worker threads.
+    static QMutex mutex;
     static QHash<int, QImage> cache;
+    const QMutexLocker lock(&mutex);
     const int key = static_cast<int>(t);
     auto it = cache.find(key);
     if (it == cache.end()) {
@@ -106,7 +110,7 @@ void paintHeader(QPainter& p, const PosterContent& c, const PosterFonts& fonts, 
     const QRectF logoRect(r.left(), r.top() + (rowH - logo) / 2, logo, logo);
     QPainterPath clip;
     clip.addRoundedRect(logoRect, 4, 4);
-    const QImage& img = logoImage(c.tmpl);
+    const QImage img = logoImage(c.tmpl);
     p.save();
     p.setClipPath(clip, Qt::IntersectClip);
     if (!img.isNull()) {
