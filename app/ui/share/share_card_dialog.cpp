@@ -49,7 +49,8 @@ QScrollArea* sideways(QWidget* content, QWidget* parent) {
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setStyleSheet(
         QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    area->setFixedHeight(content->sizeHint().height() + 6);
+    // Room for the scroll bar below the chips when they overflow.
+    area->setFixedHeight(content->sizeHint().height() + area->horizontalScrollBar()->sizeHint().height() + 4);
     return area;
 }
 
@@ -265,6 +266,20 @@ ShareCardDialog::~ShareCardDialog() {
     m_open = false;
 }
 
+void ShareCardDialog::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    updateHeader();
+}
+
+void ShareCardDialog::updateHeader() {
+    const LocaleItem& loc = m_state->inputs().locale;
+    const QString header = loc.t(QStringLiteral("shareCard"), QStringLiteral("生成分享图")) +
+                           QStringLiteral(" · ") + loc.nativeName;
+    m_header->setToolTip(header);
+    m_header->setText(
+        QFontMetricsF(m_header->font()).elidedText(header, Qt::ElideRight, qMax(40, width() - 36 - 48)));
+}
+
 void ShareCardDialog::done(int r) {
     m_open = false;
     QDialog::done(r);
@@ -332,13 +347,8 @@ QWidget* ShareCardDialog::buildTemplateRow() {
 
 void ShareCardDialog::refresh() {
     const ShareCardDialogState& s = *m_state;
-    const LocaleItem& loc = s.inputs().locale;
-    const QString code = loc.code;
-    const QString header = loc.t(QStringLiteral("shareCard"), QStringLiteral("生成分享图")) +
-                           QStringLiteral(" · ") + loc.nativeName;
-    m_header->setToolTip(header);
-    m_header->setText(
-        QFontMetricsF(m_header->font()).elidedText(header, Qt::ElideRight, qMax(40, width() - 90)));
+    const QString code = s.inputs().locale.code;
+    updateHeader();
     for (const auto& [p, chip] : m_presetChips)
         chip->setSelected(p == s.preset());
     m_phonetic->setSelected(s.showPhonetic());

@@ -81,9 +81,11 @@ public:
 
 protected:
     void done(int r) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void refresh();
+    void updateHeader();
     QWidget* buildOptionRow();
     QWidget* buildTemplateRow();
 
