@@ -7,14 +7,16 @@
 #include <QDBusReply>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFuture>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
+#include <QPromise>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorofuture.h>
 
 namespace velmo::host {
 
@@ -84,11 +86,21 @@ bool showItemInFileManager(const QString& filePath, const QDBusConnection& bus) 
 }
 
 QCoro::Task<bool> DesktopShareSheet::share(const QString& filePath, const QString& text) {
-    QPointer<ShareSheetDialog> sheet = new ShareSheetDialog(filePath, text, QApplication::activeWindow());
+    auto* sheet = new ShareSheetDialog(filePath, text, QApplication::activeWindow());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
+    // The share ends when the sheet is closed, by a button or by the window.
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    QFuture<bool> closed = promise->future();
+    QObject::connect(sheet, &QDialog::finished, sheet, [promise] {
+        if (!promise->future().isFinished()) {
+            promise->addResult(true);
+            promise->finish();
+        }
+    });
     sheet->open();
-    co_await qCoro(sheet.data(), &QDialog::finished);
-    co_return true;
+    const bool shown = co_await closed;
+    co_return shown;
 }
 
 } // namespace velmo::host
