@@ -62,8 +62,7 @@ void scheduleScreenshot(host::MainWindow& window, const QString& file) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication::setApplicationName(QStringLiteral("velmo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Velmo"));
+    host::AppDelegate::setIdentity();
     const bool exportingPoster = host::preparePosterExport(argc, argv);
     QApplication app(argc, argv);
     if (exportingPoster)
