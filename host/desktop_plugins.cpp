@@ -2,6 +2,7 @@
 
 #include "host/appearance_portal.h"
 #include "host/desktop_audio_player.h"
+#include "host/desktop_share_sheet.h"
 #include "host/desktop_text_to_speech.h"
 
 #include <QApplication>
@@ -113,6 +114,7 @@ void ensurePlatformInfo(engine::PluginRegistry& registry) {
 void RegisterGeneratedPlugins(engine::PluginRegistry& registry) {
     registry.registerAudioPlayer(std::make_shared<DesktopAudioPlayer>());
     registry.registerTextToSpeech(std::make_shared<DesktopTextToSpeech>());
+    registry.registerShareSheet(std::make_shared<DesktopShareSheet>());
     registry.registerPreferencesStore(std::make_shared<engine::JsonFileStore>(preferencesFilePath()));
     ensurePlatformInfo(registry);
 }

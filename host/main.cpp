@@ -3,11 +3,14 @@
 #include "app/ui/velmo_app.h"
 #include "engine/plugins.h"
 #include "host/app_delegate.h"
+#include "host/export_poster_cli.h"
 #include "host/main_window.h"
 #include "host/single_instance.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDialog>
+#include <QPainter>
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
@@ -32,7 +35,18 @@ void scheduleScreenshot(host::MainWindow& window, const QString& file) {
     auto shoot = [&window, file](int exitCode) {
         // Let the last layout and paint settle before grabbing.
         QTimer::singleShot(150, &window, [&window, file, exitCode] {
-            const bool saved = window.grab().save(file, "PNG");
+            QPixmap shot = window.grab();
+            // A dialog open over the window is its own top-level: drawn in, centred, over a scrim.
+            for (QDialog* dialog : window.findChildren<QDialog*>()) {
+                if (!dialog->isVisible())
+                    continue;
+                QPainter p(&shot);
+                p.fillRect(shot.rect(), QColor(0, 0, 0, 80));
+                const QPixmap d = dialog->grab();
+                p.drawPixmap((window.width() - d.width() / d.devicePixelRatio()) / 2,
+                             (window.height() - d.height() / d.devicePixelRatio()) / 2, d);
+            }
+            const bool saved = shot.save(file, "PNG");
             if (!saved)
                 std::fprintf(stderr, "velmo: could not write %s\n", qPrintable(file));
             QCoreApplication::exit(saved ? exitCode : 1);
@@ -49,7 +63,10 @@ void scheduleScreenshot(host::MainWindow& window, const QString& file) {
 
 int main(int argc, char* argv[]) {
     host::AppDelegate::setIdentity();
+    const bool exportingPoster = host::preparePosterExport(argc, argv);
     QApplication app(argc, argv);
+    if (exportingPoster)
+        return host::runPosterExport(app.arguments());
     host::AppDelegate::attach(app);
 
     QCommandLineParser parser;
@@ -70,6 +87,10 @@ int main(int argc, char* argv[]) {
     parser.addOption(screenshot);
     parser.addOption(size);
     parser.addOption(tab);
+    QCommandLineOption open(QStringLiteral("open"),
+                            QStringLiteral("With --screenshot: open a screen first (share)."),
+                            QStringLiteral("name"));
+    parser.addOption(open);
     parser.addPositionalArgument(QStringLiteral("address"),
                                  QStringLiteral("Optional start address, e.g. https://host/app/en/jingyesi"));
     parser.process(app);
@@ -124,6 +145,14 @@ int main(int argc, char* argv[]) {
             }
             // Start-up never changes the tab, so it can be chosen before loading.
             window.app()->shell().state().setMobileTab(int(index));
+        }
+        if (parser.isSet(open)) {
+            if (parser.value(open) != QLatin1String("share")) {
+                std::fprintf(stderr, "velmo: --open knows share\n");
+                return 64;
+            }
+            QObject::connect(window.app(), &VelmoApp::loaded, &window,
+                             [&window] { window.app()->shell().showShareDialog(); });
         }
         scheduleScreenshot(window, parser.value(screenshot));
     }

@@ -4,6 +4,7 @@
 #include "app/ui/desktop/desktop_layout.h"
 #include "app/ui/mini/mini_poetry_window.h"
 #include "app/ui/narrow/narrow_shell.h"
+#include "app/ui/share/share_card_dialog.h"
 
 #include <QLabel>
 #include <QLinearGradient>
@@ -85,9 +86,7 @@ HomeShell::HomeShell(VelmoSkin skin, VelmoAppearanceMode mode, SkinCallback onSk
     connect(m_narrow, &NarrowShell::languagePickerRequested, this, [this] {
         m_narrow->showNotice(comingSoon(*m_state, QStringLiteral("语言"), QStringLiteral("Language")));
     });
-    connect(m_narrow, &NarrowShell::shareRequested, this, [this] {
-        m_narrow->showNotice(comingSoon(*m_state, QStringLiteral("分享"), QStringLiteral("Share")));
-    });
+    connect(m_narrow, &NarrowShell::shareRequested, this, [this] { showShareDialog();});
     for (QWidget* w :
          {m_loadingPage, m_errorPage, static_cast<QWidget*>(m_desktop), static_cast<QWidget*>(m_narrow)})
         m_stack->addWidget(w);
@@ -96,6 +95,7 @@ HomeShell::HomeShell(VelmoSkin skin, VelmoAppearanceMode mode, SkinCallback onSk
 
     connect(m_state, &HomeShellState::changed, this, &HomeShell::render);
     connect(m_state, &HomeShellState::loaded, this, &HomeShell::loaded);
+    connect(m_state, &HomeShellState::shareRequested, this, [this] { showShareDialog(); });
     render();
 }
 
@@ -108,6 +108,28 @@ void HomeShell::start() {
         return;
     m_started = true;
     m_state->_loadData();
+}
+
+ShareCardDialog* HomeShell::showShareDialog() {
+    const HomeShellState& s = *m_state;
+    const std::optional<Poem> poem = s.currentPoem();
+    if (s._loading || !poem)
+        return nullptr;
+    ShareCardInputs in;
+    in.poem = *poem;
+    in.locale = s._activeLocale;
+    in.lexicon = s._lexicon;
+    in.skin = s.skin();
+    in.showPhonetic = s._showPhonetic;
+    in.showCangjie = s._showCangjie;
+    in.useQuick = s._useQuick;
+    in.cachedNotes = [this](const QString& slug, const QString& code) {
+        return m_state->notesService().getCachedSync(slug, code);
+    };
+    auto* dialog = new ShareCardDialog(std::move(in), window()->width() < 600, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
 }
 
 void HomeShell::setParameters(VelmoSkin skin, VelmoAppearanceMode mode) {

@@ -14,6 +14,7 @@ class DesktopLayout;
 class LoadingIndicator;
 class MiniPoetryWindow;
 class NarrowShell;
+class ShareCardDialog;
 
 // The main screen: draws the state's layout for the current width and
 // re-draws on every change of the state.
@@ -40,6 +41,10 @@ public:
     // The narrow layout takes over below the desktop width, so the hidden
     // desktop page must not hold the window wider than a phone.
     QSize minimumSizeHint() const override { return {320, 200}; }
+
+    // Opens the share card dialog for the current poem (window-modal); the
+    // toolbar and the narrow header both come here. Null while nothing is loaded.
+    ShareCardDialog* showShareDialog();
 
 Q_SIGNALS:
     void loaded();

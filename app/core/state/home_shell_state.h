@@ -242,10 +242,17 @@ public:
     // The host's Settings menu command.
     void _openSettingsRequested();
 
+    // ---- share card (home_shell_share.cpp) ----
+    // The toolbar's or the narrow header's share button: asks the screen for
+    // the share card dialog of the current poem (only while shown and loaded).
+    void _openShareRequested();
+
 Q_SIGNALS:
     void changed();
     // The user asked for the settings dialog (only while shown and loaded).
     void settingsRequested();
+    // The user asked for the share card dialog of the current poem.
+    void shareRequested();
     // Emitted once, when start-up has finished or failed.
     void loaded();
 

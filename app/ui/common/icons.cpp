@@ -169,6 +169,25 @@ void paintIcon(QPainter& p, Icon icon, const QRectF& box, const QColor& color) {
     case Icon::chevronDown:
         p.drawPolyline(QPolygonF({QPointF(7, 10), QPointF(12, 15), QPointF(17, 10)}));
         break;
+    case Icon::copy:
+        p.drawRoundedRect(QRectF(8.5, 8.5, 11, 12), 2, 2);
+        p.drawLine(QPointF(5, 15.5), QPointF(5, 5.5));
+        p.drawLine(QPointF(5, 5.5), QPointF(14.5, 5.5));
+        break;
+    case Icon::check:
+        p.drawLine(QPointF(5, 12.5), QPointF(10, 17.5));
+        p.drawLine(QPointF(10, 17.5), QPointF(19, 7));
+        break;
+    case Icon::download:
+        p.drawLine(QPointF(12, 4.5), QPointF(12, 15));
+        p.drawLine(QPointF(7.5, 10.5), QPointF(12, 15));
+        p.drawLine(QPointF(16.5, 10.5), QPointF(12, 15));
+        p.drawLine(QPointF(5, 19.5), QPointF(19, 19.5));
+        break;
+    case Icon::link:
+        p.drawRoundedRect(QRectF(3.5, 9, 10, 6), 3, 3);
+        p.drawRoundedRect(QRectF(10.5, 9, 10, 6), 3, 3);
+        break;
     case Icon::chevronUp:
         p.drawPolyline(QPolygonF({QPointF(7, 14), QPointF(12, 9), QPointF(17, 14)}));
         break;

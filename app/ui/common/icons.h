@@ -31,7 +31,12 @@ enum class Icon {
     sparkle,
     notes,
     chevronDown,
-    chevronUp
+    chevronUp,
+    // share card
+    copy,
+    check,
+    download,
+    link
 };
 
 void paintIcon(QPainter& p, Icon icon, const QRectF& box, const QColor& color);

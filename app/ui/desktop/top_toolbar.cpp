@@ -106,7 +106,7 @@ TopToolbar::TopToolbar(HomeShellState* state, const ReaderTheme* theme, std::fun
     m_share = new PillButton(theme, PillButton::Look::filled, this);
     m_share->setObjectName(QStringLiteral("shareButton"));
     m_share->setIconKind(Icon::share);
-    m_share->setEnabled(false);
+    connect(m_share, &PillButton::clicked, this, [this] { m_state->_openShareRequested(); });
     flow->addWidget(m_share);
 
     m_settings = new IconButton(theme, Icon::gear, this);
@@ -170,7 +170,7 @@ void TopToolbar::refresh() {
         m_mini->setToolTip(zh ? QStringLiteral("迷你置顶小窗") : QStringLiteral("Mini Window"));
         m_bookmark->setToolTip(loc.t(QStringLiteral("navBookmarks"), QStringLiteral("收藏")));
         m_share->setText(loc.t(QStringLiteral("shareCard"), QStringLiteral("生成分享图")));
-        m_share->setToolTip(laterTip(code, m_share->text()));
+        m_share->setToolTip(m_share->text());
         m_settings->setToolTip(laterTip(code, I18nExtra::s(code, QStringLiteral("settings"))));
         for (QWidget* w : findChildren<QWidget*>())
             w->updateGeometry();

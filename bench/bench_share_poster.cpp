@@ -1,0 +1,112 @@
+// Exporting a share poster (paint at the export pixel ratio + PNG encode),
+// each against its floor: a blank image of the same pixel size written with
+// QImageWriter, the PNG encoder alone. Goals: a 3:4 card of 静夜思 within
+// 250 ms, the longest poem as a scroll (about 10,000 px high) within 2 s, and
+// each within 2× its floor; the "x_floor" counter of the poster rows is that ratio.
+#include "app/core/state/share_card.h"
+#include "app/core/theme/fonts.h"
+#include "app/ui/share/share_poster.h"
+#include "engine/asset_bundle.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImageWriter>
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+using namespace velmo;
+
+namespace {
+
+struct Poster {
+    PosterContent content;
+    QSizeF size;
+    QSize pixels;
+};
+
+Poster posterFor(const QString& slug) {
+    static const QList<Poem> poems = [] {
+        const auto data = engine::AssetBundle::loadSync(QStringLiteral("assets/data/poems_corpus.json"));
+        return parseCorpus(data.bytes.value_or(QByteArray())).poems.value_or(QList<Poem>());
+    }();
+    static const CharLexicon lexicon = [] {
+        const auto data = engine::AssetBundle::loadSync(QStringLiteral("assets/data/char_lexicon.json"));
+        return parseLexicon(data.bytes.value_or(QByteArray())).lexicon.value_or(CharLexicon());
+    }();
+    ShareCardInputs in;
+    const qsizetype i = findPoemByKey(poems, slug);
+    in.poem = poems.value(i);
+    in.lexicon = lexicon;
+    in.showPhonetic = true;
+    in.cachedNotes = [](const QString&, const QString&) { return std::optional<PoemNotesResult>(); };
+    ShareCardDialogState state(in);
+    Poster p;
+    p.content = posterContentFor(state, false);
+    p.size = standalonePosterSize(p.content, SharePlatformPreset::xiaohongshuWechat);
+    const double ratio = exportPixelRatio(p.size.height());
+    p.pixels = QSize(qCeil(p.size.width() * ratio), qCeil(p.size.height() * ratio));
+    return p;
+}
+
+double floorMs(const QSize& pixels) {
+    QImage blank(pixels, QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::transparent);
+    double best = 1e12;
+    for (int i = 0; i < 3; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        QImageWriter(&buf, "png").write(blank);
+        best = qMin(best,
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
+void exportPoster(benchmark::State& st, const char* slug) {
+    const Poster p = posterFor(QString::fromUtf8(slug));
+    double total = 0;
+    for (auto _ : st) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const PosterPng png = exportPosterPng(p.content, p.size);
+        benchmark::DoNotOptimize(png.png.data());
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+    const double floor = floorMs(p.pixels);
+    st.counters["px_w"] = p.pixels.width();
+    st.counters["px_h"] = p.pixels.height();
+    st.counters["floor_ms"] = floor;
+    st.counters["x_floor"] = total / double(st.iterations()) / floor;
+}
+
+void blankEncode(benchmark::State& st, const char* slug) {
+    const Poster p = posterFor(QString::fromUtf8(slug));
+    QImage blank(p.pixels, QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::transparent);
+    for (auto _ : st) {
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        QImageWriter(&buf, "png").write(blank);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(exportPoster, card34_jingyesi, "jingyesi")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(blankEncode, card34_jingyesi, "jingyesi")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(exportPoster, scroll_lisao, "lisao")->Unit(benchmark::kMillisecond)->MinTime(4.0);
+BENCHMARK_CAPTURE(blankEncode, scroll_lisao, "lisao")->Unit(benchmark::kMillisecond)->MinTime(4.0);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("VELMO_ASSETS_DIR", VELMO_BENCH_ASSETS);
+    QApplication app(argc, argv);
+    registerVelmoFontFamilies();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
