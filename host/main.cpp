@@ -1,4 +1,5 @@
 #include "app/core/utils/web_url.h"
+#include "app/ui/home_shell.h"
 #include "app/ui/velmo_app.h"
 #include "engine/plugins.h"
 #include "host/app_delegate.h"
@@ -26,21 +27,33 @@ std::optional<QSize> parseSize(const QString& text) {
     return QSize(w, h);
 }
 
-// Renders the window once start-up has finished, writes a PNG and quits.
-void scheduleScreenshot(host::MainWindow& window, const QString& file) {
-    auto shoot = [&window, file](int exitCode) {
-        // Let the last layout and paint settle before grabbing.
-        QTimer::singleShot(150, &window, [&window, file, exitCode] {
+// Renders the window once start-up has finished (with the overlay named by
+// `open` shown, if any), writes a PNG and quits.
+void scheduleScreenshot(host::MainWindow& window, const QString& file, const QString& open) {
+    auto shoot = [&window, file](int exitCode, int settleMs) {
+        // Let the last layout, paint and any opening animation settle before grabbing.
+        QTimer::singleShot(settleMs, &window, [&window, file, exitCode] {
             const bool saved = window.grab().save(file, "PNG");
             if (!saved)
                 std::fprintf(stderr, "velmo: could not write %s\n", qPrintable(file));
             QCoreApplication::exit(saved ? exitCode : 1);
         });
     };
-    QObject::connect(window.app(), &VelmoApp::loaded, &window, [shoot] { shoot(0); });
+    QObject::connect(window.app(), &VelmoApp::loaded, &window, [&window, shoot, open] {
+        if (open.isEmpty()) {
+            shoot(0, 150);
+            return;
+        }
+        if (!window.app()->shell().openOverlay(open)) {
+            std::fprintf(stderr, "velmo: --open does not know \"%s\"\n", qPrintable(open));
+            QCoreApplication::exit(64);
+            return;
+        }
+        shoot(0, 500);
+    });
     QTimer::singleShot(30000, &window, [shoot] {
         std::fprintf(stderr, "velmo: start-up did not finish within 30 s; writing what is shown\n");
-        shoot(2);
+        shoot(2, 150);
     });
 }
 
@@ -62,8 +75,13 @@ int main(int argc, char* argv[]) {
     QCommandLineOption size(QStringLiteral("size"),
                             QStringLiteral("Window size for --screenshot, e.g. 1440x919."),
                             QStringLiteral("WxH"));
+    QCommandLineOption open(QStringLiteral("open"),
+                            QStringLiteral("Open a dialog or sheet once loaded (settings, languages); with "
+                                           "--screenshot, before the frame is taken."),
+                            QStringLiteral("name"));
     parser.addOption(screenshot);
     parser.addOption(size);
+    parser.addOption(open);
     parser.addPositionalArgument(QStringLiteral("address"),
                                  QStringLiteral("Optional start address, e.g. https://host/app/en/jingyesi"));
     parser.process(app);
@@ -101,7 +119,13 @@ int main(int argc, char* argv[]) {
             window.setMinimumSize(0, 0);
             window.resize(*s);
         }
-        scheduleScreenshot(window, parser.value(screenshot));
+        scheduleScreenshot(window, parser.value(screenshot), parser.value(open));
+    } else if (parser.isSet(open)) {
+        const QString name = parser.value(open);
+        QObject::connect(window.app(), &VelmoApp::loaded, &window, [&window, name] {
+            if (!window.app()->shell().openOverlay(name))
+                std::fprintf(stderr, "velmo: --open does not know \"%s\"\n", qPrintable(name));
+        });
     }
     window.show();
     window.app()->start();

@@ -4,6 +4,8 @@
 #include "app/ui/desktop/desktop_layout.h"
 #include "app/ui/mini/mini_poetry_window.h"
 #include "app/ui/narrow/poem_preview_view.h"
+#include "app/ui/sheets/language_picker_sheet.h"
+#include "app/ui/sheets/settings_dialog.h"
 
 #include <QLabel>
 #include <QLinearGradient>
@@ -65,6 +67,7 @@ HomeShell::HomeShell(VelmoSkin skin, VelmoAppearanceMode mode, SkinCallback onSk
 
     connect(m_state, &HomeShellState::changed, this, &HomeShell::render);
     connect(m_state, &HomeShellState::loaded, this, &HomeShell::loaded);
+    connect(m_state, &HomeShellState::settingsRequested, this, &HomeShell::_showSettingsDialog);
     render();
 }
 
@@ -82,7 +85,36 @@ void HomeShell::start() {
 void HomeShell::setParameters(VelmoSkin skin, VelmoAppearanceMode mode) {
     m_mode = mode;
     m_state->setSkin(skin);
+    if (auto* dialog = ModalOverlay::openOn<SettingsDialog>(this))
+        dialog->setParameters(skin, mode);
     render();
+}
+
+void HomeShell::_showSettingsDialog() {
+    if (m_state->_loading || m_state->_loadError)
+        return;
+    SettingsDialog::open(
+        *this, m_state->skin(), m_mode,
+        [this](VelmoSkin s) {
+            if (m_onSkinChanged)
+                m_onSkinChanged(s);
+        },
+        [this](VelmoAppearanceMode m) {
+            if (m_onAppearanceChanged)
+                m_onAppearanceChanged(m);
+        });
+}
+
+bool HomeShell::openOverlay(const QString& name) {
+    if (name == QLatin1String("settings")) {
+        _showSettingsDialog();
+        return true;
+    }
+    if (name == QLatin1String("languages")) {
+        LanguagePickerSheet::_showLanguagePickerSheet(this, *m_state);
+        return true;
+    }
+    return false;
 }
 
 void HomeShell::render() {
@@ -115,6 +147,9 @@ void HomeShell::render() {
         m_stack->setCurrentWidget(m_narrow);
         break;
     }
+    // Dialogs and sheets stay above whichever layout is shown.
+    for (ModalOverlay* overlay : findChildren<ModalOverlay*>(QString(), Qt::FindDirectChildrenOnly))
+        overlay->raise();
     update();
 }
 

@@ -36,6 +36,12 @@ public:
     // Starts loading; call once the shell is in its window.
     void start();
 
+    // ---- dialogs and sheets over the main screen ----
+    // The settings page in its desktop dialog (or the one already open).
+    void _showSettingsDialog();
+    // Opens an overlay by name ("settings", "languages"); false for an unknown name.
+    bool openOverlay(const QString& name);
+
 Q_SIGNALS:
     void loaded();
 

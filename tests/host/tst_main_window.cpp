@@ -1,3 +1,4 @@
+#include "app/ui/velmo_app.h"
 #include "engine/method_channel.h"
 #include "host/group_store.h"
 #include "host/main_menu.h"
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace velmo;
@@ -48,6 +50,7 @@ private Q_SLOTS:
     void titleAndSettingsByLanguage_data();
     void titleAndSettingsByLanguage();
     void settingsItemAsksAppToOpenSettings();
+    void settingsShortcutOpensTheDialog();
     void menuWithoutTheShortcutIsLeftAlone_data();
     void menuWithoutTheShortcutIsLeftAlone();
     void enterMiniMode_data();
@@ -122,6 +125,19 @@ void TstMainWindow::settingsItemAsksAppToOpenSettings() {
     settingsAction(w)->trigger();
     QTRY_COMPARE(received, QStringList{"openSettings"});
     appSide.setMethodCallHandler({});
+}
+
+void TstMainWindow::settingsShortcutOpensTheDialog() {
+    MainWindow w;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QSignalSpy loaded(w.app(), &VelmoApp::loaded);
+    w.app()->start();
+    QVERIFY(loaded.wait(20000));
+    QTRY_VERIFY(settingsAction(w)->isEnabled());
+    QTest::keyClick(&w, Qt::Key_Comma, Qt::ControlModifier);
+    QTRY_VERIFY(w.findChild<QWidget*>("settingsDialog"));
 }
 
 void TstMainWindow::menuWithoutTheShortcutIsLeftAlone_data() {

@@ -31,7 +31,16 @@ enum class Icon {
     sparkle,
     notes,
     chevronDown,
-    chevronUp
+    chevronUp,
+    // settings page and language picker
+    sync,
+    palette,
+    translate,
+    speakingHead,
+    cloudCheck,
+    tune,
+    chevronForward,
+    check
 };
 
 void paintIcon(QPainter& p, Icon icon, const QRectF& box, const QColor& color);
