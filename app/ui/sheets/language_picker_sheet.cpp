@@ -188,10 +188,13 @@ public:
             const QFont titleFont = own.ui(15, marked ? QFont::Bold : QFont::DemiBold);
             const QFont subFont = t.ui(12.5);
             const QFontMetrics tf(titleFont), sf(subFont);
-            const int block = tf.height() + sf.height() + 2;
+            // Scripts with tall stacks (Myanmar, Devanagari) report very tall
+            // lines; laying out by a Latin line keeps every row's text centred.
+            const int titleH = std::min(tf.height(), QFontMetrics(t.ui(15)).height() + 4);
+            const int block = titleH + sf.height() + 1;
             const int top = r.top() + (r.height() - block) / 2;
-            QRect titleRect(text.left(), top, text.width(), tf.height());
-            QRect subRect(text.left(), top + tf.height() + 2, text.width(), sf.height());
+            QRect titleRect(text.left(), top, text.width(), titleH);
+            QRect subRect(text.left(), top + titleH + 1, text.width(), sf.height());
             p->setFont(titleFont);
             p->setPen(marked ? t.pal.accent : t.pal.ink);
             p->drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeading,
@@ -225,6 +228,9 @@ LanguagePickerSheet* LanguagePickerSheet::_showLanguagePickerSheet(QWidget* from
     }
     auto* sheet = new LanguagePickerSheet(host, state, std::move(onChanged));
     sheet->open();
+    // The list has its size now: show the current choice in the middle.
+    sheet->m_panel->layout()->activate();
+    sheet->m_list->scrollTo(sheet->m_list->currentIndex(), QAbstractItemView::PositionAtCenter);
     return sheet;
 }
 
