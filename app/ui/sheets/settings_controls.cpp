@@ -19,6 +19,26 @@ QRect mirrored(const QWidget* w, const QRect& ltr) {
     return QStyle::visualRect(w->layoutDirection(), w->rect(), ltr);
 }
 
+QFont fittedLabelFont(const ReaderTheme& t, const QString& text, const QSizeF& box) {
+    QFont f;
+    double widest = 0;
+    for (double px = 11.5; px >= 9.5; px -= 0.5) {
+        f = t.ui(px, QFont::DemiBold);
+        const QFontMetricsF fm(f);
+        widest = 0;
+        for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            widest = std::max(widest, fm.horizontalAdvance(word));
+        const QRectF needed =
+            fm.boundingRect(QRectF(QPointF(), box), Qt::AlignHCenter | Qt::TextWordWrap, text);
+        if (widest <= box.width() && needed.height() <= box.height())
+            return f;
+    }
+    // A single word still wider than the card: narrow the letters instead.
+    if (widest > box.width())
+        f.setStretch(std::max(70, int(std::floor(100.0 * box.width() / widest))));
+    return f;
+}
+
 void paintFocusRing(QPainter& p, const ReaderTheme& t, const QRectF& r, double radius) {
     p.setPen(QPen(ReaderTheme::withAlpha(t.pal.accent, 0.8), 1.5));
     p.setBrush(Qt::NoBrush);
@@ -264,10 +284,11 @@ void SkinCard::paintEvent(QPaintEvent*) {
     const double barW = std::max(8.0, panel.width() - 34);
     const double barX = rtl ? panel.right() - 22 - barW : panel.left() + 22;
     p.drawRoundedRect(QRectF(barX, panel.center().y() - 2.5, barW, 5), 2.5, 2.5);
-    // The name in the skin's own ink.
-    p.setFont(t.ui(11.5, QFont::DemiBold));
-    p.setPen(own.ink);
+    // The name in the skin's own ink, as large as its longest word allows
+    // (German compounds are wider than the card) and wrapped onto two lines.
     const QRectF label(r.left() + 4, panel.bottom() + 5, r.width() - 8, r.bottom() - panel.bottom() - 8);
+    p.setFont(fittedLabelFont(t, text(), label.size()));
+    p.setPen(own.ink);
     p.drawText(label, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text());
     if (m_selected) {
         const QPointF c(rtl ? r.left() + 11 : r.right() - 11, r.top() + 11);
