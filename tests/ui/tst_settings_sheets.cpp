@@ -118,6 +118,7 @@ private Q_SLOTS:
     void pickerByMouseMirrorsForRightToLeft();
     void followSystemRow();
     void settingsOpensFromToolbarAndHost();
+    void dialogKeepsTheKeyboard();
     void dialectAndLookControls();
     void languageRowShowsTheChoice();
     void previewWithoutServiceSaysSo();
@@ -247,6 +248,29 @@ void TstSettingsSheets::settingsOpensFromToolbarAndHost() {
     a.state()._openSettingsRequested(); // a second request raises the same dialog
     QCOMPARE(a.shell().findChildren<SettingsDialog*>().size(), 1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!a.dialog());
+}
+
+void TstSettingsSheets::dialogKeepsTheKeyboard() {
+    App a;
+    SettingsDialog* dialog = a.openSettingsFromToolbar();
+    QTRY_VERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
+    QSet<QWidget*> visited;
+    for (int i = 0; i < 30; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY2(dialog->isAncestorOf(QApplication::focusWidget()), "Tab left the dialog");
+        visited.insert(QApplication::focusWidget());
+    }
+    QVERIFY(visited.size() > 5); // it moves through the page's controls
+    // The main screen's shortcuts stay behind the dialog.
+    const quint64 reading = a.state()._tts.readingToken();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ControlModifier);
+    QVERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(a.state()._selectedIndex, 0);
+    QCOMPARE(a.state()._tts.readingToken(), reading);
+    // A click beside the dialog closes it.
+    QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
     QTRY_VERIFY(!a.dialog());
 }
 

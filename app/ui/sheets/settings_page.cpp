@@ -298,7 +298,8 @@ void SettingsPage::refresh() {
     const QString code = loc.code;
     const bool zh = isZh(code);
     const ReaderTheme wanted = ReaderTheme::make(m_skin, code, loc.rtl);
-    if (!m_themed || !(wanted == m_theme)) {
+    const bool restyled = !m_themed || !(wanted == m_theme);
+    if (restyled) {
         m_theme = wanted;
         m_themed = true;
         applyTheme();
@@ -344,8 +345,9 @@ void SettingsPage::refresh() {
     m_previewError->setVisible(s._voicePreviewError.has_value());
     m_directoryToggle->setText(zh ? QStringLiteral("全部 30 语种 Neural 女声音色")
                                   : QStringLiteral("All 30 Neural Voices Directory"));
+    // Styling 33 rows is not free: only when the theme or the language changed.
     const QList<VoiceInfo>& voices = I18nExtra::voiceDirectory();
-    for (int i = 0; i < m_directoryNames.size(); ++i) {
+    for (int i = 0; restyled && i < m_directoryNames.size(); ++i) {
         const bool own = voices[i].code == code;
         m_directoryNames[i]->setFont(m_theme.ui(13, own ? QFont::Bold : QFont::DemiBold));
         styleLabel(m_directoryNames[i], own ? m_theme.pal.accent : m_theme.pal.ink);
