@@ -60,8 +60,7 @@ void scheduleScreenshot(host::MainWindow& window, const QString& file, const QSt
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication::setApplicationName(QStringLiteral("velmo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Velmo"));
+    host::AppDelegate::setIdentity();
     QApplication app(argc, argv);
     host::AppDelegate::attach(app);
 
