@@ -30,11 +30,12 @@ std::optional<QSize> parseSize(const QString& text) {
     return QSize(w, h);
 }
 
-// Renders the window once start-up has finished, writes a PNG and quits.
-void scheduleScreenshot(host::MainWindow& window, const QString& file) {
-    auto shoot = [&window, file](int exitCode) {
-        // Let the last layout and paint settle before grabbing.
-        QTimer::singleShot(150, &window, [&window, file, exitCode] {
+// Renders the window once start-up has finished (with the overlay named by
+// `open` shown, if any), writes a PNG and quits.
+void scheduleScreenshot(host::MainWindow& window, const QString& file, const QString& open) {
+    auto shoot = [&window, file](int exitCode, int settleMs) {
+        // Let the last layout, paint and any opening animation settle before grabbing.
+        QTimer::singleShot(settleMs, &window, [&window, file, exitCode] {
             QPixmap shot = window.grab();
             // A dialog open over the window is its own top-level: drawn in, centred, over a scrim.
             for (QDialog* dialog : window.findChildren<QDialog*>()) {
@@ -52,10 +53,21 @@ void scheduleScreenshot(host::MainWindow& window, const QString& file) {
             QCoreApplication::exit(saved ? exitCode : 1);
         });
     };
-    QObject::connect(window.app(), &VelmoApp::loaded, &window, [shoot] { shoot(0); });
+    QObject::connect(window.app(), &VelmoApp::loaded, &window, [&window, shoot, open] {
+        if (open.isEmpty()) {
+            shoot(0, 150);
+            return;
+        }
+        if (!window.app()->shell().openOverlay(open)) {
+            std::fprintf(stderr, "velmo: --open does not know \"%s\"\n", qPrintable(open));
+            QCoreApplication::exit(64);
+            return;
+        }
+        shoot(0, 500);
+    });
     QTimer::singleShot(30000, &window, [shoot] {
         std::fprintf(stderr, "velmo: start-up did not finish within 30 s; writing what is shown\n");
-        shoot(2);
+        shoot(2, 150);
     });
 }
 
@@ -88,7 +100,8 @@ int main(int argc, char* argv[]) {
     parser.addOption(size);
     parser.addOption(tab);
     QCommandLineOption open(QStringLiteral("open"),
-                            QStringLiteral("With --screenshot: open a screen first (share)."),
+                            QStringLiteral("Open a dialog or sheet once loaded (settings, languages, share); "
+                                           "with --screenshot, before the frame is taken."),
                             QStringLiteral("name"));
     parser.addOption(open);
     parser.addPositionalArgument(QStringLiteral("address"),
@@ -146,15 +159,13 @@ int main(int argc, char* argv[]) {
             // Start-up never changes the tab, so it can be chosen before loading.
             window.app()->shell().state().setMobileTab(int(index));
         }
-        if (parser.isSet(open)) {
-            if (parser.value(open) != QLatin1String("share")) {
-                std::fprintf(stderr, "velmo: --open knows share\n");
-                return 64;
-            }
-            QObject::connect(window.app(), &VelmoApp::loaded, &window,
-                             [&window] { window.app()->shell().showShareDialog(); });
-        }
-        scheduleScreenshot(window, parser.value(screenshot));
+        scheduleScreenshot(window, parser.value(screenshot), parser.value(open));
+    } else if (parser.isSet(open)) {
+        const QString name = parser.value(open);
+        QObject::connect(window.app(), &VelmoApp::loaded, &window, [&window, name] {
+            if (!window.app()->shell().openOverlay(name))
+                std::fprintf(stderr, "velmo: --open does not know \"%s\"\n", qPrintable(name));
+        });
     }
     window.show();
     window.app()->start();

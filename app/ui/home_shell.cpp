@@ -5,6 +5,9 @@
 #include "app/ui/mini/mini_poetry_window.h"
 #include "app/ui/narrow/narrow_shell.h"
 #include "app/ui/share/share_card_dialog.h"
+#include "app/ui/sheets/language_picker_sheet.h"
+#include "app/ui/sheets/settings_dialog.h"
+#include "app/ui/sheets/settings_page.h"
 
 #include <QLabel>
 #include <QLinearGradient>
@@ -14,25 +17,7 @@
 
 namespace velmo {
 
-namespace {
-QString comingSoon(const HomeShellState& state, const QString& zh, const QString& other) {
-    return state._activeLocale.code.startsWith(QLatin1String("zh"))
-               ? zh + QStringLiteral("（即将推出）")
-               : other + QStringLiteral(" (coming soon)");
-}
-
-QWidget* makeSettingsStandIn(const HomeShellState& state, QWidget* parent) {
-    auto* label = new QLabel(comingSoon(state, QStringLiteral("设置"), QStringLiteral("Settings")), parent);
-    label->setObjectName(QStringLiteral("settingsStandIn"));
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setMinimumHeight(120);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, paletteFor(state.skin()).inkMuted);
-    label->setPalette(pal);
-    return label;
-}
-} // namespace
+namespace {} // namespace
 
 HomeShell::HomeShell(VelmoSkin skin, VelmoAppearanceMode mode, SkinCallback onSkinChanged,
                      AppearanceCallback onAppearanceChanged, QWidget* parent)
@@ -79,14 +64,16 @@ HomeShell::HomeShell(VelmoSkin skin, VelmoAppearanceMode mode, SkinCallback onSk
         },
         this);
     m_narrow = new NarrowShell(m_state, this);
-    // The settings tab, the language chip and the share button of the narrow
-    // layout: stand-ins until the settings page, the picker and the share card exist.
-    m_narrow->setSettingsPageFactory(
-        [this](QWidget* parent) { return makeSettingsStandIn(*m_state, parent); });
-    connect(m_narrow, &NarrowShell::languagePickerRequested, this, [this] {
-        m_narrow->showNotice(comingSoon(*m_state, QStringLiteral("语言"), QStringLiteral("Language")));
+    // The narrow layout's settings tab hosts the same page as the desktop dialog.
+    m_narrow->setSettingsPageFactory([this](QWidget* parent) {
+        auto* page = new SettingsPage(*m_state, m_state->skin(), m_mode, m_onSkinChanged,
+                                      m_onAppearanceChanged, parent);
+        m_narrowSettings = page;
+        return page;
     });
-    connect(m_narrow, &NarrowShell::shareRequested, this, [this] { showShareDialog();});
+    connect(m_narrow, &NarrowShell::languagePickerRequested, this,
+            [this] { LanguagePickerSheet::_showLanguagePickerSheet(this, *m_state); });
+    connect(m_narrow, &NarrowShell::shareRequested, this, [this] { showShareDialog(); });
     for (QWidget* w :
          {m_loadingPage, m_errorPage, static_cast<QWidget*>(m_desktop), static_cast<QWidget*>(m_narrow)})
         m_stack->addWidget(w);
@@ -96,6 +83,7 @@ HomeShell::HomeShell(VelmoSkin skin, VelmoAppearanceMode mode, SkinCallback onSk
     connect(m_state, &HomeShellState::changed, this, &HomeShell::render);
     connect(m_state, &HomeShellState::loaded, this, &HomeShell::loaded);
     connect(m_state, &HomeShellState::shareRequested, this, [this] { showShareDialog(); });
+    connect(m_state, &HomeShellState::settingsRequested, this, &HomeShell::_showSettingsDialog);
     render();
 }
 
@@ -135,7 +123,40 @@ ShareCardDialog* HomeShell::showShareDialog() {
 void HomeShell::setParameters(VelmoSkin skin, VelmoAppearanceMode mode) {
     m_mode = mode;
     m_state->setSkin(skin);
+    if (auto* dialog = ModalOverlay::openOn<SettingsDialog>(this))
+        dialog->setParameters(skin, mode);
+    if (m_narrowSettings)
+        m_narrowSettings->setParameters(skin, mode);
     render();
+}
+
+void HomeShell::_showSettingsDialog() {
+    if (m_state->_loading || m_state->_loadError)
+        return;
+    SettingsDialog::open(
+        *this, m_state->skin(), m_mode,
+        [this](VelmoSkin s) {
+            if (m_onSkinChanged)
+                m_onSkinChanged(s);
+        },
+        [this](VelmoAppearanceMode m) {
+            if (m_onAppearanceChanged)
+                m_onAppearanceChanged(m);
+        });
+}
+
+bool HomeShell::openOverlay(const QString& name) {
+    if (name == QLatin1String("settings")) {
+        _showSettingsDialog();
+        return true;
+    }
+    if (name == QLatin1String("languages")) {
+        LanguagePickerSheet::_showLanguagePickerSheet(this, *m_state);
+        return true;
+    }
+    if (name == QLatin1String("share"))
+        return showShareDialog() != nullptr;
+    return false;
 }
 
 void HomeShell::render() {
@@ -168,6 +189,9 @@ void HomeShell::render() {
         m_stack->setCurrentWidget(m_narrow);
         break;
     }
+    // Dialogs and sheets stay above whichever layout is shown.
+    for (ModalOverlay* overlay : findChildren<ModalOverlay*>(QString(), Qt::FindDirectChildrenOnly))
+        overlay->raise();
     update();
 }
 

@@ -14,6 +14,7 @@ class DesktopLayout;
 class LoadingIndicator;
 class MiniPoetryWindow;
 class NarrowShell;
+class SettingsPage;
 class ShareCardDialog;
 
 // The main screen: draws the state's layout for the current width and
@@ -46,6 +47,12 @@ public:
     // toolbar and the narrow header both come here. Null while nothing is loaded.
     ShareCardDialog* showShareDialog();
 
+    // ---- dialogs and sheets over the main screen ----
+    // The settings page in its desktop dialog (or the one already open).
+    void _showSettingsDialog();
+    // Opens an overlay by name ("settings", "languages"); false for an unknown name.
+    bool openOverlay(const QString& name);
+
 Q_SIGNALS:
     void loaded();
 
@@ -67,6 +74,7 @@ private:
     QLabel* m_errorText;
     DesktopLayout* m_desktop;
     NarrowShell* m_narrow;
+    QPointer<SettingsPage> m_narrowSettings; // the page in the narrow settings tab, while it exists
     MiniPoetryWindow* m_mini;
     ShellLayout m_layout = ShellLayout::loading;
     bool m_started = false;

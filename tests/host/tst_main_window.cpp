@@ -55,6 +55,7 @@ private Q_SLOTS:
     void titleAndSettingsByLanguage_data();
     void titleAndSettingsByLanguage();
     void settingsItemAsksAppToOpenSettings();
+    void settingsShortcutOpensTheDialog();
     void menuWithoutTheShortcutIsLeftAlone_data();
     void menuWithoutTheShortcutIsLeftAlone();
     void enterMiniMode_data();
@@ -132,6 +133,19 @@ void TstMainWindow::settingsItemAsksAppToOpenSettings() {
     settingsAction(w)->trigger();
     QTRY_COMPARE(received, QStringList{"openSettings"});
     appSide.setMethodCallHandler({});
+}
+
+void TstMainWindow::settingsShortcutOpensTheDialog() {
+    MainWindow w;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QSignalSpy loaded(w.app(), &VelmoApp::loaded);
+    w.app()->start();
+    QVERIFY(loaded.wait(20000));
+    QTRY_VERIFY(settingsAction(w)->isEnabled());
+    QTest::keyClick(&w, Qt::Key_Comma, Qt::ControlModifier);
+    QTRY_VERIFY(w.findChild<QWidget*>("settingsDialog"));
 }
 
 void TstMainWindow::menuWithoutTheShortcutIsLeftAlone_data() {

@@ -36,6 +36,8 @@ private Q_SLOTS:
     void savedSkinReachesBothStores();
     void narrowScreenshotOfATab_data();
     void narrowScreenshotOfATab();
+    void screenshotWithAnOverlay_data();
+    void screenshotWithAnOverlay();
 };
 
 void TstVelmoProgram::savedSkinReachesBothStores_data() {
@@ -111,6 +113,36 @@ void TstVelmoProgram::narrowScreenshotOfATab() {
     // Exactly the asked size: nothing in the narrow layout holds the window wider.
     const QImage image(shot);
     QCOMPARE(image.size(), QSize(420, 860));
+}
+
+void TstVelmoProgram::screenshotWithAnOverlay_data() {
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("settings") << "settings" << 0;
+    QTest::newRow("languages") << "languages" << 0;
+    QTest::newRow("share") << "share" << 0;
+    QTest::newRow("unknown") << "nosuch" << 64;
+}
+
+void TstVelmoProgram::screenshotWithAnOverlay() {
+    QFETCH(QString, open);
+    QFETCH(int, exitCode);
+    test::TempEnv env;
+    QProcess velmo;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", env.path());
+    velmo.setProcessEnvironment(environment);
+    const QString shot = env.path() + "/shot.png";
+    velmo.start(QStringLiteral(VELMO_PROGRAM), {"--screenshot", shot, "--size", "1000x700", "--open", open});
+    QVERIFY(velmo.waitForFinished(120000));
+    QCOMPARE(velmo.exitCode(), exitCode);
+    QCOMPARE(QFile::exists(shot), exitCode == 0);
+    if (exitCode == 0) {
+        const QImage image(shot);
+        QCOMPARE(image.size(), QSize(1000, 700));
+    } else {
+        QVERIFY(velmo.readAllStandardError().contains("nosuch"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstVelmoProgram)

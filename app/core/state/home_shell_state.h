@@ -247,6 +247,20 @@ public:
     // the share card dialog of the current poem (only while shown and loaded).
     void _openShareRequested();
 
+    // ---- interface language and settings page (home_shell_locale.cpp, home_shell_settings.cpp) ----
+    // Makes item the interface language: stops reading, applies the locale's
+    // defaults in one re-render, tells the host and the widget, saves the choice.
+    void _switchLocale(const LocaleItem& item, bool followSystem);
+    // The picker's follow-system row: the system's own language, kept as "auto".
+    void _followSystemLanguage();
+    // The settings page's dialect choice: kept and saved; starts no reading.
+    void setTtsDialect(const QString& code);
+    // Reads the sample of code's voice in that language; when nothing could
+    // be heard, _voicePreviewError says why.
+    QCoro::Task<> previewVoice(QString code);
+    // Why the last voice preview was not heard; none once one plays.
+    std::optional<QString> _voicePreviewError;
+
 Q_SIGNALS:
     void changed();
     // The user asked for the settings dialog (only while shown and loaded).

@@ -191,6 +191,85 @@ void paintIcon(QPainter& p, Icon icon, const QRectF& box, const QColor& color) {
     case Icon::chevronUp:
         p.drawPolyline(QPolygonF({QPointF(7, 14), QPointF(12, 9), QPointF(17, 14)}));
         break;
+    case Icon::sync:
+        p.drawArc(QRectF(5, 5, 14, 14), 30 * 16, 150 * 16);
+        p.drawArc(QRectF(5, 5, 14, 14), 210 * 16, 150 * 16);
+        p.drawPolyline(QPolygonF({QPointF(15.5, 3.8), QPointF(18.6, 6.2), QPointF(15.6, 8.8)}));
+        p.drawPolyline(QPolygonF({QPointF(8.5, 20.2), QPointF(5.4, 17.8), QPointF(8.4, 15.2)}));
+        break;
+    case Icon::palette: {
+        QPainterPath path;
+        path.moveTo(12, 3.5);
+        path.cubicTo(6.5, 3.5, 3.5, 7.5, 3.5, 12);
+        path.cubicTo(3.5, 16.8, 7.3, 20.5, 11.5, 20.5);
+        path.cubicTo(13.2, 20.5, 13.6, 19.2, 12.8, 18.2);
+        path.cubicTo(12, 17.1, 12.6, 15.5, 14.2, 15.5);
+        path.lineTo(16.5, 15.5);
+        path.cubicTo(18.8, 15.5, 20.5, 13.8, 20.5, 11.5);
+        path.cubicTo(20.5, 7, 16.7, 3.5, 12, 3.5);
+        p.drawPath(path);
+        p.setBrush(color);
+        p.setPen(Qt::NoPen);
+        for (const QPointF& dot : {QPointF(8, 11), QPointF(10.5, 7.5), QPointF(14.5, 7.5), QPointF(17, 11)})
+            p.drawEllipse(dot, 1.3, 1.3);
+        break;
+    }
+    case Icon::translate:
+        p.drawLine(QPointF(3.5, 6), QPointF(12.5, 6));
+        p.drawLine(QPointF(8, 4), QPointF(8, 6));
+        p.drawPolyline(QPolygonF({QPointF(5, 6), QPointF(7.5, 11), QPointF(11, 14)}));
+        p.drawPolyline(QPolygonF({QPointF(11, 6), QPointF(8.5, 11), QPointF(4.5, 14.5)}));
+        p.drawPolyline(QPolygonF({QPointF(12.5, 20.5), QPointF(16.5, 10.5), QPointF(20.5, 20.5)}));
+        p.drawLine(QPointF(14, 17), QPointF(19, 17));
+        break;
+    case Icon::speakingHead: {
+        QPainterPath head;
+        head.moveTo(6, 20.5);
+        head.lineTo(6, 16.5);
+        head.cubicTo(3.5, 15, 2.8, 12.5, 3.2, 10);
+        head.cubicTo(3.8, 6, 7, 3.5, 10.5, 3.5);
+        head.cubicTo(14, 3.5, 16.2, 6, 16.5, 9);
+        head.lineTo(18, 12.5);
+        head.lineTo(16.5, 13);
+        head.lineTo(16.5, 15.5);
+        head.cubicTo(16.5, 16.5, 15.5, 17, 14.5, 17);
+        head.lineTo(13, 17);
+        head.lineTo(13, 20.5);
+        p.drawPath(head);
+        p.drawArc(QRectF(17.5, 7, 4, 8), -50 * 16, 100 * 16);
+        break;
+    }
+    case Icon::cloudCheck: {
+        QPainterPath cloud;
+        cloud.moveTo(7, 18.5);
+        cloud.cubicTo(4.2, 18.5, 2.5, 16.5, 2.5, 14.2);
+        cloud.cubicTo(2.5, 11.8, 4.5, 10, 6.8, 10.1);
+        cloud.cubicTo(7.6, 7, 10, 5, 13, 5);
+        cloud.cubicTo(16.8, 5, 19.5, 8, 19.4, 11.2);
+        cloud.cubicTo(21.2, 11.8, 22, 13.4, 21.8, 15);
+        cloud.cubicTo(21.5, 17.2, 19.8, 18.5, 17.8, 18.5);
+        cloud.closeSubpath();
+        p.drawPath(cloud);
+        p.drawPolyline(QPolygonF({QPointF(9, 13), QPointF(11.3, 15.2), QPointF(15.5, 10.8)}));
+        break;
+    }
+    case Icon::tune:
+        for (int i = 0; i < 3; ++i) {
+            const double y = 6 + i * 6;
+            const double knob = i == 1 ? 15 : 8.5;
+            p.drawLine(QPointF(3.5, y), QPointF(20.5, y));
+            p.setBrush(color);
+            p.drawEllipse(QPointF(knob, y), 2.2, 2.2);
+            p.setBrush(Qt::NoBrush);
+        }
+        break;
+    case Icon::chevronForward:
+        p.drawPolyline(QPolygonF({QPointF(10, 7), QPointF(15, 12), QPointF(10, 17)}));
+        break;
+    case Icon::check:
+        p.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(5.5, 12.5), QPointF(10, 17), QPointF(18.5, 7.5)}));
+        break;
     }
     p.restore();
 }

@@ -36,7 +36,15 @@ enum class Icon {
     copy,
     check,
     download,
-    link
+    link,
+    // settings page and language picker
+    sync,
+    palette,
+    translate,
+    speakingHead,
+    cloudCheck,
+    tune,
+    chevronForward
 };
 
 void paintIcon(QPainter& p, Icon icon, const QRectF& box, const QColor& color);

@@ -5,6 +5,7 @@
 #include "app/ui/common/controls.h"
 #include "app/ui/common/flow_layout.h"
 #include "app/ui/common/reader_theme.h"
+#include "app/ui/sheets/language_picker_sheet.h"
 
 #include <QMenu>
 
@@ -43,7 +44,8 @@ TopToolbar::TopToolbar(HomeShellState* state, const ReaderTheme* theme, std::fun
     m_language = new PillButton(theme, PillButton::Look::tonal, this);
     m_language->setObjectName(QStringLiteral("languageButton"));
     m_language->setIconKind(Icon::globe);
-    m_language->setEnabled(false);
+    connect(m_language, &PillButton::clicked, this,
+            [this] { LanguagePickerSheet::_showLanguagePickerSheet(this, *m_state); });
     flow->addWidget(m_language);
 
     m_appearance = new IconButton(theme, Icon::autoBrightness, this);
@@ -111,7 +113,8 @@ TopToolbar::TopToolbar(HomeShellState* state, const ReaderTheme* theme, std::fun
 
     m_settings = new IconButton(theme, Icon::gear, this);
     m_settings->setObjectName(QStringLiteral("settingsButton"));
-    m_settings->setEnabled(false);
+    // The same path as the host's Settings menu item.
+    connect(m_settings, &IconButton::clicked, this, [this] { m_state->_openSettingsRequested(); });
     flow->addWidget(m_settings);
 }
 
@@ -158,7 +161,7 @@ void TopToolbar::refresh() {
         m_localeCode = code;
         m_language->setText(ReaderTheme::flagText(loc.flag) + QLatin1Char(' ') + loc.nativeName +
                             QStringLiteral(" ▾"));
-        m_language->setToolTip(laterTip(code, zh ? QStringLiteral("切换语言") : QStringLiteral("Language")));
+        m_language->setToolTip(I18nExtra::s(code, QStringLiteral("languageSetting")));
         for (int i = 0; i < m_skins.size(); ++i)
             m_skins[i]->setText(I18nExtra::t(code, QStringLiteral("skin_") + skinKey(kSkins[i])));
         m_phonetic->setText(loc.t(QStringLiteral("togglePhonetic"), QStringLiteral("读音")));
@@ -171,7 +174,7 @@ void TopToolbar::refresh() {
         m_bookmark->setToolTip(loc.t(QStringLiteral("navBookmarks"), QStringLiteral("收藏")));
         m_share->setText(loc.t(QStringLiteral("shareCard"), QStringLiteral("生成分享图")));
         m_share->setToolTip(m_share->text());
-        m_settings->setToolTip(laterTip(code, I18nExtra::s(code, QStringLiteral("settings"))));
+        m_settings->setToolTip(I18nExtra::s(code, QStringLiteral("settings")));
         for (QWidget* w : findChildren<QWidget*>())
             w->updateGeometry();
 
