@@ -266,10 +266,6 @@ void paintIcon(QPainter& p, Icon icon, const QRectF& box, const QColor& color) {
     case Icon::chevronForward:
         p.drawPolyline(QPolygonF({QPointF(10, 7), QPointF(15, 12), QPointF(10, 17)}));
         break;
-    case Icon::check:
-        p.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(QPolygonF({QPointF(5.5, 12.5), QPointF(10, 17), QPointF(18.5, 7.5)}));
-        break;
     }
     p.restore();
 }

@@ -14,12 +14,6 @@ namespace velmo {
 namespace {
 const VelmoSkin kSkins[] = {VelmoSkin::ricePaper, VelmoSkin::minimalStudy, VelmoSkin::celadonScroll,
                             VelmoSkin::inkAsh, VelmoSkin::vintageBrown};
-
-// Controls whose features arrive later stay in place, disabled, saying so.
-QString laterTip(const QString& code, const QString& what) {
-    return what + (code.startsWith(QLatin1String("zh")) ? QStringLiteral("（即将推出）")
-                                                        : QStringLiteral(" (coming soon)"));
-}
 } // namespace
 
 VelmoAppearanceMode nextAppearanceMode(VelmoAppearanceMode mode) {
