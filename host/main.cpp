@@ -3,6 +3,7 @@
 #include "engine/plugins.h"
 #include "host/app_delegate.h"
 #include "host/main_window.h"
+#include "host/print_poem.h"
 #include "host/single_instance.h"
 
 #include <QApplication>
@@ -47,6 +48,8 @@ void scheduleScreenshot(host::MainWindow& window, const QString& file) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (host::wantsPrintPoem(argc, argv))
+        return host::runPrintPoem(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velmo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velmo"));
     QApplication app(argc, argv);
