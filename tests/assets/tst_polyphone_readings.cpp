@@ -48,33 +48,47 @@ struct Where {
     int index = -1;
 };
 
-// The line whose text without marks holds the run; a poem whose title holds the
-// given title wins over the others.
-Where locate(const QList<Poem>& poems, const QString& title, const QString& run, const QString& ch) {
+// One Simplified line without its marks, and where each kept character stands in the line.
+struct BareLine {
+    int poem = 0;
+    int line = 0;
+    QString text;
+    QList<int> at;
+};
+
+QList<BareLine> bareLines(const QList<Poem>& poems) {
     static const QRegularExpression marks(QStringLiteral("[，。！？、；：]"));
-    Where best;
-    bool bestByTitle = false;
-    for (int p = 0; p < poems.size(); ++p) {
+    QList<BareLine> out;
+    for (int p = 0; p < poems.size(); ++p)
         for (int l = 0; l < poems[p].linesSc.size(); ++l) {
+            BareLine b{p, l, {}, {}};
             const QStringList chars = graphemes(poems[p].linesSc[l]);
-            QStringList kept;
-            QList<int> at;
             for (int i = 0; i < chars.size(); ++i)
                 if (!marks.match(chars[i]).hasMatch()) {
-                    kept.append(chars[i]);
-                    at.append(i);
+                    b.text += chars[i];
+                    b.at.append(i);
                 }
-            const QString bare = kept.join(QString());
-            const qsizetype found = bare.indexOf(run);
-            if (found < 0)
-                continue;
-            const bool byTitle = poems[p].titleSc.contains(title);
-            if (best.poem < 0 || (byTitle && !bestByTitle)) {
-                const qsizetype start = graphemes(bare.left(found)).size();
-                const qsizetype offset = graphemes(run.left(run.indexOf(ch))).size();
-                best = {p, l, at[start + offset]};
-                bestByTitle = byTitle;
-            }
+            out.append(std::move(b));
+        }
+    return out;
+}
+
+// The line whose text without marks holds the run; a poem whose title holds the
+// given title wins over the others.
+Where locate(const QList<Poem>& poems, const QList<BareLine>& lines, const QString& title, const QString& run,
+             const QString& ch) {
+    Where best;
+    bool bestByTitle = false;
+    for (const BareLine& b : lines) {
+        const qsizetype found = b.text.indexOf(run);
+        if (found < 0)
+            continue;
+        const bool byTitle = poems[b.poem].titleSc.contains(title);
+        if (best.poem < 0 || (byTitle && !bestByTitle)) {
+            const qsizetype start = graphemes(b.text.left(found)).size();
+            const qsizetype offset = graphemes(run.left(run.indexOf(ch))).size();
+            best = {b.poem, b.line, b.at[start + offset]};
+            bestByTitle = byTitle;
         }
     }
     return best;
@@ -87,6 +101,7 @@ class TestPolyphoneReadings : public QObject {
 
 private:
     QList<Poem> m_poems;
+    QList<BareLine> m_lines;
     CharLexicon m_lexicon;
 
 private Q_SLOTS:
@@ -94,6 +109,7 @@ private Q_SLOTS:
         auto corpus = parseCorpus(readFile(assetPath("data/poems_corpus.json")));
         QVERIFY2(corpus.poems, qPrintable(corpus.error));
         m_poems = *corpus.poems;
+        m_lines = bareLines(m_poems);
         auto lexicon = parseLexicon(readFile(assetPath("data/char_lexicon.json")));
         QVERIFY2(lexicon.lexicon, qPrintable(lexicon.error));
         m_lexicon = *lexicon.lexicon;
@@ -121,7 +137,7 @@ private Q_SLOTS:
         QFETCH(QString, character);
         QFETCH(QString, pinyin);
         QFETCH(QString, jyutping);
-        const Where w = locate(m_poems, title, run, character);
+        const Where w = locate(m_poems, m_lines, title, run, character);
         QVERIFY2(w.poem >= 0, "the line is not in the corpus");
         const Poem& poem = m_poems[w.poem];
         const LocaleItem sc = localeFor("zh-CN", "pinyin");
