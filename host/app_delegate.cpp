@@ -12,4 +12,8 @@ void AppDelegate::attach(QGuiApplication& app) {
     QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("velmo")));
 }
 
+void AppDelegate::setIdentity() {
+    QCoreApplication::setApplicationName(QStringLiteral("velmo"));
+}
+
 } // namespace velmo::host

@@ -50,8 +50,7 @@ void scheduleScreenshot(host::MainWindow& window, const QString& file) {
 int main(int argc, char* argv[]) {
     if (host::wantsPrintPoem(argc, argv))
         return host::runPrintPoem(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("velmo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Velmo"));
+    host::AppDelegate::setIdentity();
     QApplication app(argc, argv);
     host::AppDelegate::attach(app);
 

@@ -54,7 +54,7 @@ void MainWindow::wakeUp() {
     setCentralWidget(m_app);
 
     setGeometry(mainWindowFrame(availableArea(this)));
-    setMinimumSize(kMinWindowSize);
+    setMinimumSize(mainWindowMinimum(availableArea(this)));
     setWindowTitle(localizedAppName(preferredLanguages()));
     RegisterGeneratedPlugins(engine::plugins());
     installChannels();
@@ -159,6 +159,8 @@ void MainWindow::enterMiniMode(const MiniModeRequest& request) {
     if (!savedFullFrame)
         savedFullFrame = frameTarget();
     setMinimumSize(kMiniMinWindowSize);
+    // The small window is the poem alone: no menu strip above it.
+    menuBar()->hide();
     const std::optional<QRect> area = availableArea(this);
     setFloating(request.floating);
     animateFrameTo(miniWindowFrame(area, request.size));
@@ -166,8 +168,9 @@ void MainWindow::enterMiniMode(const MiniModeRequest& request) {
 
 void MainWindow::leaveMiniMode() {
     setFloating(false);
+    menuBar()->show();
     if (!savedFullFrame) {
-        setMinimumSize(kMinWindowSize);
+        setMinimumSize(mainWindowMinimum(availableArea(this)));
         return;
     }
     const QRect full = *savedFullFrame;
@@ -177,7 +180,7 @@ void MainWindow::leaveMiniMode() {
     QPointer<MainWindow> self(this);
     animateFrameTo(full, [self] {
         if (self)
-            self->setMinimumSize(kMinWindowSize);
+            self->setMinimumSize(mainWindowMinimum(availableArea(self.data())));
     });
 }
 

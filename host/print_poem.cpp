@@ -8,6 +8,7 @@
 #include "app/core/state/reader_cells.h"
 #include "app/core/utils/text_utils.h"
 #include "engine/asset_bundle.h"
+#include "host/app_delegate.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -45,8 +46,8 @@ bool wantsPrintPoem(int argc, char* argv[]) {
 
 int runPrintPoem(int argc, char* argv[]) {
     // No window and no display: a tool for people and tests alike.
+    AppDelegate::setIdentity();
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("velmo"));
     QCommandLineParser parser;
     parser.addHelpOption();
     QCommandLineOption printPoem(QStringLiteral("print-poem"),

@@ -15,6 +15,10 @@ QRect mainWindowFrame(const std::optional<QRect>& available) {
     return {topLeft, QSize(w, h)};
 }
 
+QSize mainWindowMinimum(const std::optional<QRect>& available) {
+    return kMinWindowSize.boundedTo(mainWindowFrame(available).size());
+}
+
 QRect miniWindowFrame(const std::optional<QRect>& available, QSize size) {
     const QRect area = available && !available->isEmpty() ? *available : QRect(0, 0, 1440, 900);
     const int right = area.x() + area.width();

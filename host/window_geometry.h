@@ -13,6 +13,9 @@ inline constexpr QSize kMinWindowSize{1080, 720};
 // 94 % of the screen's available area, at most 1440 × 919, centred in it; the
 // fixed frame at (80, 80) when there is no screen at all.
 QRect mainWindowFrame(const std::optional<QRect>& available);
+// The main window's minimum: 1080 × 720, but never larger than its first
+// frame on this screen, which then always fits and stays centred.
+QSize mainWindowMinimum(const std::optional<QRect>& available);
 
 inline constexpr QSize kMiniMinWindowSize{320, 200};
 inline constexpr QSize kDefaultMiniSize{360, 230};

@@ -21,6 +21,9 @@ public:
     // Reads the saved look and starts loading the main screen.
     void start();
 
+    // How long a change of skin or appearance cross-fades.
+    static constexpr int kThemeFadeMs = 200;
+
 Q_SIGNALS:
     // The main screen has finished starting (or failed visibly).
     void loaded();
@@ -28,9 +31,14 @@ Q_SIGNALS:
 private:
     void applyAppState();
     void applyRootTheme();
+    // Lays a picture of the screen as it was over the new look and fades it out.
+    void crossFadeFromCurrentLook();
 
     VelmoAppState* m_appState;
     HomeShell* m_shell;
+    VelmoSkin m_shownSkin;
+    VelmoAppearanceMode m_shownMode;
+    bool m_loaded = false;
 };
 
 } // namespace velmo

@@ -65,10 +65,12 @@ private Q_SLOTS:
         // White space is trimmed from pieces; offsets still point into the untrimmed line.
         row("leading white space", {u("  ") + xs(7) + comma + xs(7) + stop}, {100},
             {{102, xs(7) + comma}, {110, xs(7) + stop}});
+        // A joined clause spans the white space between its pieces, so that
+        // its characters keep their true offsets.
         row("joined text across white space", {u("春眠不觉， 处处闻啼。 夜来风雨，花落知多。")}, {0},
-            {{0, u("春眠不觉，处处闻啼。")}, {12, u("夜来风雨，花落知多。")}});
-        row("cursor keeps going after a miss", {u("春眠不觉， 处处闻啼。夜来风雨， 花落知多。")}, {5},
-            {{5, u("春眠不觉，处处闻啼。")}, {15, u("夜来风雨，花落知多。")}});
+            {{0, u("春眠不觉， 处处闻啼。")}, {12, u("夜来风雨，花落知多。")}});
+        row("clauses after a joined gap", {u("春眠不觉， 处处闻啼。夜来风雨， 花落知多。")}, {5},
+            {{5, u("春眠不觉， 处处闻啼。")}, {16, u("夜来风雨， 花落知多。")}});
         row("ideographic space and BOM trimmed", {xs(7) + comma + u("\u3000\uFEFF") + xs(7) + stop}, {0},
             {{0, xs(7) + comma}, {10, xs(7) + stop}});
         const QString blank = QString(14, QLatin1Char(' ')) + stop;
@@ -95,6 +97,32 @@ private Q_SLOTS:
         QFETCH(QList<int>, lineStarts);
         QFETCH(QList<MobileClause>, expected);
         QCOMPARE(splitMobileClausesWithOffsets(lines, lineStarts), expected);
+    }
+
+    // The reading view gives a clause's characters consecutive offsets from
+    // its start: each must land on that very character of the spoken text.
+    void everyCharacterLightsItsOwnCell_data() {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("space between joined pieces") << u("春眠不觉， 处处闻啼。 夜来风雨，花落知多。");
+        QTest::newRow("ideographic spaces")
+            << u("春眠不觉，\u3000处处闻啼。\u3000\u3000夜来风雨，花落知多少。");
+        QTest::newRow("wide characters and a gap")
+            << wide(4) + u("， ") + wide(4) + u("。") + wide(6) + u("。");
+    }
+
+    void everyCharacterLightsItsOwnCell() {
+        QFETCH(QString, line);
+        const QString spoken = u("题，作者。") + line;
+        const int base = 5;
+        const QList<MobileClause> clauses = splitMobileClausesWithOffsets({line}, {base});
+        QVERIFY(clauses.size() > 1);
+        for (const MobileClause& c : clauses) {
+            int offset = c.startOffset;
+            for (QChar ch : c.text) {
+                QCOMPARE(spoken.at(offset), ch);
+                ++offset;
+            }
+        }
     }
 };
 

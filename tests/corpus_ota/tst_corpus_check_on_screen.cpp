@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -127,6 +130,41 @@ private Q_SLOTS:
         QCOMPARE(f.state._filteredPoems().size(), 5);
         QCOMPARE(f.state.currentPoem()->id, QStringLiteral("cloud2"));
         QVERIFY(QFile::exists(corpusCachePath()));
+    }
+
+    void replacementKeepsThePoemOnScreen_data() {
+        QTest::addColumn<QString>("shown");    // the poem on screen while the check runs
+        QTest::addColumn<QString>("expected"); // the poem on screen after the replacement
+        QTest::addColumn<int>("index");
+        // The new corpus holds builtin1 at position 3.
+        QTest::newRow("still in the corpus: kept by id") << "builtin1"
+                                                         << "builtin1" << 3;
+        QTest::newRow("gone: the index stays") << "builtin2"
+                                               << "cloud2" << 2;
+    }
+    void replacementKeepsThePoemOnScreen() {
+        QFETCH(QString, shown);
+        QFETCH(QString, expected);
+        QFETCH(int, index);
+        Fixture f;
+        QJsonArray cloud = QJsonDocument::fromJson(test::corpusOf(5, "cloud")).array();
+        QJsonObject moved = cloud[3].toObject();
+        moved["id"] = "builtin1";
+        moved["slug"] = "builtin1";
+        cloud[3] = moved;
+        TestResponse manifest = TestResponse::json(R"({"version": "v8", "count": 5})");
+        manifest.hold = true;
+        f.server.route(kManifest, manifest);
+        f.server.route(kCorpus, TestResponse::json(QJsonDocument(cloud).toJson()));
+        f.start();
+        f.state.selectLibraryRow(shown == "builtin1" ? 1 : 2);
+        QCOMPARE(f.state.currentPoem()->id, shown);
+        QTRY_COMPARE(f.server.heldCount(), 1);
+        f.server.release();
+        QTRY_VERIFY(!f.state._corpusChecking);
+        QCOMPARE(f.state._poems.size(), 5);
+        QCOMPARE(f.state.currentPoem()->id, expected);
+        QCOMPARE(f.state._selectedIndex, index);
     }
 
     void silentCheckWithoutNewsKeepsTheStatus_data() {

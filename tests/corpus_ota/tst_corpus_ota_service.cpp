@@ -48,6 +48,20 @@ struct Fixture {
     }
 };
 
+// Statuses the server sends that Qt files under different errors: each is
+// still the server's answer, reported by its number.
+QList<TestResponse> statusAnswers(const QByteArray& body) {
+    QList<TestResponse> out;
+    for (int code : {400, 404, 407, 418, 500, 503})
+        out << TestResponse::withStatus(code, body);
+    TestResponse nowhere = TestResponse::withStatus(302, body); // a redirect without a target
+    out << nowhere;
+    TestResponse elsewhere = TestResponse::withStatus(301, body); // to a scheme not followed
+    elsewhere.headers << qMakePair(QByteArray("Location"), QByteArray("ftp://127.0.0.1:9/x"));
+    out << elsewhere;
+    return out;
+}
+
 std::optional<engine::PrefValue> text(const char* s) {
     return engine::PrefValue(QString::fromUtf8(s));
 }
@@ -152,23 +166,31 @@ private Q_SLOTS:
 
     void manifestStatus_data() {
         QTest::addColumn<QString>("saved");
+        QTest::addColumn<TestResponse>("response");
         QTest::addColumn<QString>("version");
-        QTest::newRow("nothing saved") << ""
-                                       << "bundled";
-        QTest::newRow("a saved version") << "v1"
-                                         << "v1";
+        QTest::addColumn<QString>("error");
+        const QByteArray body = R"({"version": "v9", "count": 9})";
+        for (const char* saved : {"", "v1"}) {
+            const QString label =
+                *saved ? QStringLiteral("a saved version") : QStringLiteral("nothing saved");
+            const QString version = *saved ? QStringLiteral("v1") : QStringLiteral("bundled");
+            for (const TestResponse& r : statusAnswers(body))
+                QTest::addRow("%s, %d", qPrintable(label), r.status)
+                    << saved << r << version << QStringLiteral("HTTP %1").arg(r.status);
+        }
     }
     void manifestStatus() {
         QFETCH(QString, saved);
+        QFETCH(TestResponse, response);
         QFETCH(QString, version);
         Fixture f;
         if (!saved.isEmpty())
             f.saveVersion(saved);
-        f.server.route(kManifest, TestResponse::withStatus(503, R"({"version": "v9", "count": 9})"));
+        f.server.route(kManifest, response);
         const CorpusOtaResult r = f.check(3, true);
         QVERIFY(!r.updated);
         QCOMPARE(r.version, version);
-        QCOMPARE(r.error, std::optional<QString>("HTTP 503"));
+        QTEST(r.error.value_or(QString()), "error");
         QCOMPARE(f.server.countTo(kCorpus), 0);
     }
 
@@ -177,8 +199,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         const QByteArray short999 = "[" + QByteArray(997, ' ') + "]";
         QTest::newRow("999 bytes") << TestResponse::json(short999) << "Download HTTP 200";
-        QTest::newRow("404") << TestResponse::withStatus(404, test::corpusOf(5)) << "Download HTTP 404";
-        QTest::newRow("500") << TestResponse::withStatus(500) << "Download HTTP 500";
+        for (const TestResponse& r : statusAnswers(test::corpusOf(5)))
+            QTest::addRow("%d", r.status) << r << QStringLiteral("Download HTTP %1").arg(r.status);
     }
     void download() {
         QFETCH(TestResponse, response);

@@ -1,4 +1,5 @@
 #include "engine/method_channel.h"
+#include "host/app_delegate.h"
 #include "host/group_store.h"
 #include "host/main_menu.h"
 #include "host/main_window.h"
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void notImplemented_data();
     void notImplemented();
     void titleArrivesAfterTheAnswer();
+    void programSetsNoDisplayName();
+    void firstFrameFitsTheScreen();
     void initialDeepLinkIsNeverGiven();
     void widgetPayloadGoesToTheGroupStore_data();
     void widgetPayloadGoesToTheGroupStore();
@@ -183,6 +186,9 @@ void TstMainWindow::enterMiniMode() {
     QCOMPARE(expected.right() + 1, available(w).right() + 1 - 24);
     QCOMPARE(expected.top(), available(w).top() + 24);
     QTRY_COMPARE(w.geometry(), expected);
+    QVERIFY(w.menuBar()->isHidden()); // the mini window has no menu strip
+    miniMode(QVariantMap{{"mini", false}});
+    QVERIFY(!w.menuBar()->isHidden());
 }
 
 void TstMainWindow::twoEntersThenLeaveRestoreTheFirstFrame() {
@@ -199,7 +205,7 @@ void TstMainWindow::twoEntersThenLeaveRestoreTheFirstFrame() {
     QVERIFY(!w.fullFrame());
     QCOMPARE(w.frameTarget(), full);
     QTRY_COMPARE(w.geometry(), full);
-    QTRY_COMPARE(w.minimumSize(), kMinWindowSize);
+    QTRY_COMPARE(w.minimumSize(), mainWindowMinimum(available(w)));
 }
 
 void TstMainWindow::leaveWithoutEnterOnlyResetsLevelAndMinimum() {
@@ -211,7 +217,7 @@ void TstMainWindow::leaveWithoutEnterOnlyResetsLevelAndMinimum() {
     for (const QVariant& args : {QVariant(QVariantMap{{"mini", false}}), QVariant("not a map")}) {
         QCOMPARE(miniMode(args).value, QVariant(true));
         QVERIFY(!w.isFloating());
-        QCOMPARE(w.minimumSize(), kMinWindowSize);
+        QCOMPARE(w.minimumSize(), mainWindowMinimum(available(w)));
         QCOMPARE(w.frameTarget(), before);
         QCOMPARE(w.geometry(), before);
     }
@@ -281,6 +287,26 @@ void TstMainWindow::titleArrivesAfterTheAnswer() {
         call("inc.norvex.velmo/window", "setTitle", "静夜思 · 唐五代 · 李白 · 唐诗 — 青吟阁");
     QCOMPARE(r.kind, MethodResult::Kind::NoValue);
     QTRY_COMPARE(w.windowTitle(), "静夜思 · 唐五代 · 李白 · 唐诗 — 青吟阁");
+}
+
+// The window system appends an explicitly set display name to every window
+// title ("… — 青吟阁 — Velmo"); without one the title is exactly the text set.
+void TstMainWindow::programSetsNoDisplayName() {
+    const QString before = QCoreApplication::applicationName();
+    AppDelegate::setIdentity();
+    QCOMPARE(QCoreApplication::applicationName(), "velmo");
+    // A display name left unset follows the application name.
+    QCoreApplication::setApplicationName("probe");
+    QCOMPARE(QGuiApplication::applicationDisplayName(), "probe");
+    QCoreApplication::setApplicationName(before);
+}
+
+void TstMainWindow::firstFrameFitsTheScreen() {
+    MainWindow w; // the offscreen screen is smaller than the 1080 x 720 minimum
+    const QRect available = w.screen()->availableGeometry();
+    QVERIFY(available.width() < 1080);
+    QCOMPARE(w.geometry(), mainWindowFrame(available));
+    QVERIFY(available.contains(w.geometry()));
 }
 
 void TstMainWindow::initialDeepLinkIsNeverGiven() {

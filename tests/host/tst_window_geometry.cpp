@@ -9,6 +9,8 @@ class TstWindowGeometry : public QObject {
 private Q_SLOTS:
     void frame_data();
     void frame();
+    void firstFrameFitsTheScreen_data();
+    void firstFrameFitsTheScreen();
     void names_data();
     void names();
     void miniFrame_data();
@@ -28,6 +30,32 @@ void TstWindowGeometry::frame() {
     QFETCH(QRect, available);
     const std::optional<QRect> screen = available.isNull() ? std::nullopt : std::optional(available);
     QTEST(mainWindowFrame(screen), "expected");
+}
+
+void TstWindowGeometry::firstFrameFitsTheScreen_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("minimum");
+    QTest::newRow("large screen") << QRect(0, 0, 1920, 1050) << QSize(1080, 720);
+    QTest::newRow("1000 x 800") << QRect(0, 0, 1000, 800) << QSize(940, 720);
+    QTest::newRow("offset work area") << QRect(100, 30, 1000, 800) << QSize(940, 720);
+    QTest::newRow("800 x 600") << QRect(0, 0, 800, 600) << QSize(752, 564);
+    QTest::newRow("no screen") << QRect() << QSize(1080, 720);
+}
+
+void TstWindowGeometry::firstFrameFitsTheScreen() {
+    QFETCH(QRect, available);
+    QFETCH(QSize, minimum);
+    const std::optional<QRect> screen = available.isNull() ? std::nullopt : std::optional(available);
+    QCOMPARE(mainWindowMinimum(screen), minimum);
+    // The first frame, grown to the minimum as the window system would, still
+    // lies inside the screen and keeps its centre.
+    const QRect frame = mainWindowFrame(screen);
+    const QRect grown(frame.topLeft(), frame.size().expandedTo(minimum));
+    QCOMPARE(grown, frame);
+    if (screen) {
+        QVERIFY(screen->contains(grown));
+        QVERIFY((grown.center() - screen->center()).manhattanLength() <= 1);
+    }
 }
 
 void TstWindowGeometry::names_data() {

@@ -182,6 +182,73 @@ private Q_SLOTS:
         QCOMPARE(again->title, QStringLiteral("静夜思"));
         QCOMPARE(asked, 2);
     }
+
+    // ---- at most kMaxStoredNotes entries, the least recently used dropped ----
+
+    void storeKeepsTheMostRecentlyUsed_data() {
+        QTest::addColumn<bool>("withOrder");  // the store already has an order of use
+        QTest::addColumn<QString>("reread");  // an entry read again before the new fetch
+        QTest::addColumn<QString>("dropped"); // the entry that makes room
+        QTest::newRow("order of use known") << true << "p000"
+                                            << "p001";
+        QTest::newRow("entries from before the order existed") << false << "p000"
+                                                               << "p001";
+        QTest::newRow("nothing read again") << true << ""
+                                            << "p000";
+    }
+    void storeKeepsTheMostRecentlyUsed() {
+        QFETCH(bool, withOrder);
+        QFETCH(QString, reread);
+        QFETCH(QString, dropped);
+        Fixture f;
+        f.server.route(kPath, TestResponse::json(kFullNotes));
+        const int max = PoemNotesService::kMaxStoredNotes;
+        QStringList order;
+        for (int i = 0; i < max; ++i) {
+            const QString key = QStringLiteral("p%1|en").arg(i, 3, 10, QLatin1Char('0'));
+            f.plugins.prefs->m_values.insert(prefkeys::notesPrefix + key, QString::fromUtf8(kFullNotes));
+            order << key;
+        }
+        if (withOrder)
+            f.plugins.prefs->m_values.insert(prefkeys::notesRecency, order);
+        if (!reread.isEmpty()) {
+            QVERIFY(f.fetch(reread, "en"));
+            QVERIFY(f.plugins.prefs->writeLog.isEmpty()); // a use alone writes nothing
+        }
+
+        QVERIFY(f.fetch("jingyesi", "en"));
+        QCOMPARE(f.server.countTo(kPath), 1);
+        QStringList notes;
+        for (const QString& k : f.plugins.prefs->keys())
+            if (k.startsWith(prefkeys::notesPrefix))
+                notes << k;
+        QCOMPARE(notes.size(), max);
+        QVERIFY(notes.contains(kStoreKey));
+        QVERIFY(!notes.contains(prefkeys::notesPrefix + dropped + "|en"));
+        if (!reread.isEmpty())
+            QVERIFY(notes.contains(prefkeys::notesPrefix + reread + "|en"));
+        // The order of use is saved with the note, newest last.
+        const auto saved = f.stored(prefkeys::notesRecency);
+        QVERIFY(saved && std::holds_alternative<QStringList>(*saved));
+        const QStringList savedOrder = std::get<QStringList>(*saved);
+        QCOMPARE(savedOrder.size(), max);
+        QCOMPARE(savedOrder.last(), "jingyesi|en");
+        if (!reread.isEmpty())
+            QCOMPARE(savedOrder.at(max - 2), reread + "|en");
+    }
+
+    void fewNotesAreAllKept() {
+        Fixture f;
+        f.server.route(kPath, TestResponse::json(kFullNotes));
+        for (const char* slug : {"a", "b", "c"})
+            QVERIFY(f.fetch(slug, "en"));
+        QVERIFY(f.fetch("a", "en")); // from memory: a use, no write
+        QVERIFY(f.fetch("d", "en"));
+        for (const char* slug : {"a", "b", "c", "d"})
+            QVERIFY(f.stored(prefkeys::notesPrefix + slug + "|en"));
+        QCOMPARE(f.stored(prefkeys::notesRecency),
+                 std::optional<engine::PrefValue>(QStringList{"b|en", "c|en", "a|en", "d|en"}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstPoemNotesService)

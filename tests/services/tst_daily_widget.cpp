@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <ctime>
 
 using namespace velmo;
 using engine::MethodResult;
@@ -50,6 +51,31 @@ QJsonObject parse(const QString& text) {
 
 const QDateTime kNewYear2025(QDate(2025, 1, 1), QTime(9, 30));
 
+// Runs a test in a time zone with summer time, and gives the old zone back.
+class BerlinTime {
+public:
+    BerlinTime() : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ")) {
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+    }
+    ~BerlinTime() {
+        if (m_had)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray m_old;
+    bool m_had;
+};
+
+// (day of the year − 1 + 7 × year) mod n, by the calendar.
+QString expectedFor(const QDate& day, int n) {
+    return QString::number((day.dayOfYear() - 1 + 7 * day.year()) % n);
+}
+
 } // namespace
 
 class TstDailyWidget : public QObject {
@@ -71,6 +97,10 @@ private Q_SLOTS:
     void syncStoresThenHandsOver();
     void syncKeepsTheStoredCopyWhenTheHostFails();
     void deepLinksReachTheCallback();
+    void summerTimeShiftsNoPoem_data();
+    void summerTimeShiftsNoPoem();
+    void poolSkipsNoDayAroundSummerTime_data();
+    void poolSkipsNoDayAroundSummerTime();
 };
 
 void TstDailyWidget::picksByDayOfYear_data() {
@@ -260,6 +290,54 @@ void TstDailyWidget::deepLinksReachTheCallback() {
     }
     QCOMPARE(opened, (QStringList{"chunxiao", "denggao"}));
     engine::MethodChannel(QStringLiteral("velmo/widget")).setMethodCallHandler({});
+}
+
+void TstDailyWidget::summerTimeShiftsNoPoem_data() {
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<int>("offset");
+    // 2025 in Berlin: summer time from 30 March 02:00 to 26 October 03:00.
+    QTest::newRow("10 July, half past midnight") << QDateTime(QDate(2025, 7, 10), QTime(0, 30)) << 0;
+    QTest::newRow("10 July, late evening") << QDateTime(QDate(2025, 7, 10), QTime(23, 30)) << 0;
+    QTest::newRow("the day summer time begins") << QDateTime(QDate(2025, 3, 30), QTime(0, 30)) << 0;
+    QTest::newRow("the night before, one day on") << QDateTime(QDate(2025, 3, 29), QTime(23, 30)) << 1;
+    QTest::newRow("the day summer time ends") << QDateTime(QDate(2025, 10, 26), QTime(23, 30)) << 0;
+    QTest::newRow("after it ends, early") << QDateTime(QDate(2025, 10, 27), QTime(0, 30)) << 0;
+    QTest::newRow("a week ahead across the change") << QDateTime(QDate(2025, 3, 27), QTime(23, 45)) << 6;
+    QTest::newRow("31 December") << QDateTime(QDate(2025, 12, 31), QTime(23, 59)) << 0;
+}
+
+void TstDailyWidget::summerTimeShiftsNoPoem() {
+    QFETCH(QDateTime, now);
+    QFETCH(int, offset);
+    BerlinTime berlin;
+    const QDateTime local(now.date(), now.time()); // read in Berlin time
+    const auto poem = DailyWidgetService::pickDailyPoem(corpus(300), offset, local);
+    QVERIFY(poem);
+    QCOMPARE(poem->id, expectedFor(now.date().addDays(offset), 300));
+}
+
+void TstDailyWidget::poolSkipsNoDayAroundSummerTime_data() {
+    QTest::addColumn<QDateTime>("now");
+    QTest::newRow("synced 29 March, 23:30") << QDateTime(QDate(2025, 3, 29), QTime(23, 30));
+    QTest::newRow("synced 25 October, 23:30") << QDateTime(QDate(2025, 10, 25), QTime(23, 30));
+    QTest::newRow("synced 25 October, 00:15") << QDateTime(QDate(2025, 10, 25), QTime(0, 15));
+}
+
+void TstDailyWidget::poolSkipsNoDayAroundSummerTime() {
+    QFETCH(QDateTime, now);
+    BerlinTime berlin;
+    const QDateTime local(now.date(), now.time());
+    const QJsonObject payload =
+        parse(DailyWidgetService::buildPayload(corpus(300), english(), VelmoSkin::ricePaper, local));
+    const QJsonArray pool = payload.value("pool").toArray();
+    QCOMPARE(pool.size(), 7);
+    for (int i = 0; i < 7; ++i) {
+        // One entry per calendar day, each with that day's poem.
+        const QDate day = now.date().addDays(i);
+        const QJsonObject item = pool.at(i).toObject();
+        QCOMPARE(item.value("date").toString(), day.toString(Qt::ISODate));
+        QCOMPARE(item.value("id").toString(), expectedFor(day, 300));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstDailyWidget)

@@ -2,8 +2,10 @@
 #include "app/core/state/home_shell_state.h"
 #include "app/core/state/poem_texts.h"
 #include "app/core/state/reader_cells.h"
+#include "app/core/utils/text_utils.h"
 #include "app/core/utils/web_url.h"
 #include "tests/support/fakes.h"
+#include "tests/support/scripted_audio_player.h"
 #include "tests/support/temp_env.h"
 
 #include <QJsonDocument>
@@ -102,6 +104,8 @@ private Q_SLOTS:
     void poemTextsPreferNonEmptyNotes();
     void toolbarTranslationIsTheOneOnScreen_data();
     void toolbarTranslationIsTheOneOnScreen();
+    void anotherPoemOnScreenEndsTheReading_data();
+    void anotherPoemOnScreenEndsTheReading();
 };
 
 void TstReaderOps::libraryRowBecomesCurrent_data() {
@@ -496,6 +500,66 @@ void TstReaderOps::toolbarTranslationIsTheOneOnScreen() {
     QCOMPARE(scopes.first().first().toString(), "translation");
     QCOMPARE(f.s._tts.chunks().size(), 1);
     QTEST(f.s._tts.chunks().first().text, "spoken");
+}
+
+void TstReaderOps::anotherPoemOnScreenEndsTheReading_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("before"); // the poem being read
+    QTest::addColumn<QString>("after");  // the poem on screen after the change
+    QTest::newRow("era chip") << "era"
+                              << "jingyesi"
+                              << "comma";
+    QTest::newRow("committed search") << "search"
+                                      << "jingyesi"
+                                      << "comma";
+    QTest::newRow("tag chip") << "tag"
+                              << "jingyesi"
+                              << "bracket";
+    QTest::newRow("filter removed") << "unfilter"
+                                    << "bracket"
+                                    << "jingyesi";
+    QTest::newRow("same poem: the reading goes on") << "scope"
+                                                    << "jingyesi"
+                                                    << "jingyesi";
+}
+
+void TstReaderOps::anotherPoemOnScreenEndsTheReading() {
+    QFETCH(QString, change);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    Fixture f;
+    auto player = std::make_shared<test::ScriptedAudioPlayer>();
+    engine::plugins().registerAudioPlayer(player);
+    if (change == "unfilter")
+        f.s._filterByPoemTag(CategoryFilter::author, f.s._poems.at(3), false);
+    QCOMPARE(f.s.currentPoem()->id, before);
+    f.s.tapDesktopCell(false, 0, 2); // an inspector that is not the first character's
+    f.s.chooseReadAloud("dialect:zh-CN");
+    QTRY_COMPARE(f.s._tts.state(), PoemPlaybackState::playing);
+
+    if (change == "era")
+        f.s._setEraFilter("宋金");
+    else if (change == "search")
+        f.s._onSearchChanged("春");
+    else if (change == "tag")
+        f.s._filterByPoemTag(CategoryFilter::author, f.s._poems.at(3), false);
+    else if (change == "unfilter")
+        f.s._removeCategoryFilter(CategoryFilter::author, true);
+    else
+        f.s._setSearchScope("title");
+    QTRY_COMPARE(f.s.currentPoem()->id, after);
+
+    if (before == after) {
+        QCOMPARE(f.s._tts.state(), PoemPlaybackState::playing);
+        QCOMPARE(f.s._inspectedChar->character, "明");
+        return;
+    }
+    QTRY_COMPARE(f.s._tts.state(), PoemPlaybackState::idle);
+    QVERIFY(!f.s._tts.highlight());
+    QCOMPARE(player->calls.last(), "stop");
+    // The inspector follows as a library tap would: the new poem's first character.
+    const QString first = graphemes(f.s.currentPoem()->linesFor(f.s._activeLocale).first()).first();
+    QCOMPARE(f.s._inspectedChar->character, first);
 }
 
 QTEST_MAIN(TstReaderOps)

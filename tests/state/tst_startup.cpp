@@ -60,6 +60,8 @@ private Q_SLOTS:
     void manifestIsOptional_data();
     void manifestIsOptional();
     void cachedCorpusIsPreferred();
+    void handOverEvenWithoutLines_data();
+    void handOverEvenWithoutLines();
     void brokenAssetsShowWhatFailed_data();
     void brokenAssetsShowWhatFailed();
     void layoutByWidth();
@@ -222,6 +224,42 @@ void TstStartup::cachedCorpusIsPreferred() {
     QCOMPARE(s._corpusVersion, QStringLiteral("2026.12"));
     QCOMPARE(synced, QStringList{"a"});
     QCOMPARE(s._inspectedPhrase, QStringLiteral("春江"));
+}
+
+void TstStartup::handOverEvenWithoutLines_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("inspected"); // "" when the inspector stays empty
+    QTest::newRow("first poem has lines") << "https://velmo.example/app/zh-cn/jingyesi"
+                                          << "jingyesi"
+                                          << "床";
+    QTest::newRow("first poem has none") << "https://velmo.example/app/zh-cn/denggao"
+                                         << "Deng-Gao"
+                                         << "";
+    QTest::newRow("none in this script") << "https://velmo.example/app/zh-hk/chunxiao"
+                                         << "chunxiao"
+                                         << "";
+}
+
+void TstStartup::handOverEvenWithoutLines() {
+    QFETCH(QString, address);
+    QFETCH(QString, id);
+    QFETCH(QString, inspected);
+    Fixture f;
+    WebUrl::setBaseAddress(QUrl(address));
+    HomeShellState s;
+    QStringList identities;
+    int widgetSyncs = 0;
+    s.hooks.syncPageIdentity = [&](const Poem& p, const LocaleItem&) { identities << p.id; };
+    s.hooks.syncDailyWidget = [&](const QList<Poem>& poems, const LocaleItem&, VelmoSkin) {
+        QCOMPARE(poems.size(), 3);
+        ++widgetSyncs;
+    };
+    load(s);
+    QCOMPARE(s.currentPoem()->id, id);
+    QCOMPARE(identities, QStringList{id});
+    QCOMPARE(widgetSyncs, 1);
+    QCOMPARE(s._inspectedChar ? s._inspectedChar->character : QString(), inspected);
 }
 
 void TstStartup::brokenAssetsShowWhatFailed_data() {

@@ -277,10 +277,26 @@ private Q_SLOTS:
         QCOMPARE(m_tts->state(), State::paused);
     }
 
-    void pauseWhileLoadingPlaysOnceReady() {
-        m_player->holdStarts = true;
+    void pauseWhileLoadingHoldsAtTheChunkStart_data() {
+        QTest::addColumn<bool>("whileDownloading"); // else while the player starts the audio
+        QTest::newRow("while the audio downloads") << true;
+        QTest::newRow("while the player starts") << false;
+    }
+
+    void pauseWhileLoadingHoldsAtTheChunkStart() {
+        QFETCH(bool, whileDownloading);
+        if (whileDownloading) {
+            TestResponse held = TestResponse::ok(QByteArray(300, 'm'), "audio/mpeg");
+            held.hold = true;
+            m_server->route(kTts, held);
+        } else {
+            m_player->holdStarts = true;
+        }
         m_tts->speak(QStringLiteral("The moon."), QStringLiteral("translation"), QStringLiteral("en"));
-        QTRY_COMPARE(m_player->pendingStarts(), 1);
+        if (whileDownloading)
+            QTRY_COMPARE(m_server->heldCount(), 1);
+        else
+            QTRY_COMPARE(m_player->pendingStarts(), 1);
         QCOMPARE(m_tts->state(), State::loading);
 
         QCoro::waitFor(m_tts->pause());
@@ -289,9 +305,49 @@ private Q_SLOTS:
         QTest::qWait(700); // three ticks of the loading ticker, had it kept running
         QCOMPARE(m_tts->progress(), progress);
 
-        m_player->releaseStarts();
+        // The audio becomes ready: the reading stays paused, nothing is heard.
+        if (whileDownloading) {
+            m_server->release();
+            QTRY_VERIFY(QFile::exists(audioFile(QStringLiteral("en"), QStringLiteral("The moon."))));
+        } else {
+            m_player->releaseStarts();
+        }
+        QTest::qWait(100);
+        QCOMPARE(m_tts->state(), State::paused);
+        QVERIFY(!m_player->playing);
+
+        // Resume plays that chunk from its start.
+        QCoro::waitFor(m_tts->resume());
+        if (!whileDownloading) {
+            QCOMPARE(m_player->calls.last(), QStringLiteral("resume"));
+        } else {
+            QTRY_COMPARE(m_player->plays().size(), 1);
+            QVERIFY(m_player->plays().first().endsWith(QStringLiteral(".mp3")));
+        }
         QTRY_COMPARE(m_tts->state(), State::playing);
+        QVERIFY(m_player->playing);
         QCOMPARE(m_tts->progress(), 100);
+        QCOMPARE(m_tts->scope(), QStringLiteral("translation"));
+
+        // The held reading is still one reading: stop ends it for good.
+        QCoro::waitFor(m_tts->stop());
+        QCOMPARE(m_tts->state(), State::idle);
+    }
+
+    void stopWhilePausedInLoadingDropsTheHeldChunk() {
+        m_player->holdStarts = false;
+        TestResponse held = TestResponse::ok(QByteArray(300, 'm'), "audio/mpeg");
+        held.hold = true;
+        m_server->route(kTts, held);
+        m_tts->speak(QStringLiteral("The moon."), QStringLiteral("translation"), QStringLiteral("en"));
+        QTRY_COMPARE(m_server->heldCount(), 1);
+        QCoro::waitFor(m_tts->pause());
+        m_server->release();
+        QTRY_VERIFY(QFile::exists(audioFile(QStringLiteral("en"), QStringLiteral("The moon."))));
+        QCoro::waitFor(m_tts->stop());
+        QCoro::waitFor(m_tts->resume());
+        QCOMPARE(m_tts->state(), State::idle);
+        QVERIFY(m_player->plays().isEmpty());
     }
 
     // ---- progress ----

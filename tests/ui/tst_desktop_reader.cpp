@@ -15,12 +15,14 @@
 #include "engine/method_channel.h"
 #include "tests/support/fake_host_channel.h"
 #include "tests/support/fakes.h"
+#include "tests/support/scripted_audio_player.h"
 #include "tests/support/temp_env.h"
 #include "tests/support/test_http_server.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QPropertyAnimation>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -131,6 +133,12 @@ private Q_SLOTS:
     void notesArrivingRefreshTheScreen();
     void miniWindowButtonEntersMiniMode_data();
     void miniWindowButtonEntersMiniMode();
+    void readPoemUsesTheDialectJustChosen_data();
+    void lookChangesCrossFade_data();
+    void lookChangesCrossFade();
+    void everyGlyphIsDrawnInFullInk_data();
+    void everyGlyphIsDrawnInFullInk();
+    void readPoemUsesTheDialectJustChosen();
 };
 
 void TstDesktopReader::sidebarTapStopsReadingAndInspects() {
@@ -547,6 +555,121 @@ void TstDesktopReader::miniWindowButtonEntersMiniMode() {
     QCOMPARE(host.calls[0].method, QStringLiteral("setMiniMode"));
     QCOMPARE(host.calls[0].arguments.toMap(),
              (QVariantMap{{"mini", true}, {"alwaysOnTop", true}, {"width", 360}, {"height", 230}}));
+}
+
+void TstDesktopReader::everyGlyphIsDrawnInFullInk_data() {
+    QTest::addColumn<int>("index"); // in the first line, 床前明月光，疑是地上霜。
+    QTest::newRow("annotated character") << 0;
+    QTest::newRow("punctuation") << 5;
+    QTest::newRow("character without an entry") << 10;
+}
+
+void TstDesktopReader::everyGlyphIsDrawnInFullInk() {
+    QFETCH(int, index);
+    Screen sc;
+    sc.s().setShowPhonetic(false);
+    PoemGridWidget* grid = sc.grid();
+    // The whole window: the grid alone would be grabbed without the paper behind it.
+    const QImage image = sc.shell->grab().toImage();
+    const QRect cell = grid->cellRect(0, index)
+                           .translated(grid->mapTo(sc.shell.get(), QPoint(0, 0)))
+                           .toAlignedRect()
+                           .intersected(image.rect());
+    QVERIFY(!cell.isEmpty());
+    const QColor ink = paletteFor(VelmoSkin::ricePaper).ink;
+    // The glyph's solid strokes carry the ink colour itself, not a blend with the paper.
+    int closest = 1 << 30;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            closest = std::min(closest, std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green()) +
+                                            std::abs(c.blue() - ink.blue()));
+        }
+    }
+    QVERIFY2(closest <= 12, qPrintable(QStringLiteral("closest to ink: %1 in %2,%3 %4x%5")
+                                           .arg(closest)
+                                           .arg(cell.x())
+                                           .arg(cell.y())
+                                           .arg(cell.width())
+                                           .arg(cell.height())));
+}
+
+void TstDesktopReader::lookChangesCrossFade_data() {
+    QTest::addColumn<bool>("skin"); // else the appearance
+    QTest::newRow("skin") << true;
+    QTest::newRow("appearance") << false;
+}
+
+void TstDesktopReader::lookChangesCrossFade() {
+    QFETCH(bool, skin);
+    test::TempEnv env;
+    test::FakePlugins plugins;
+    VelmoApp app;
+    app.resize(1200, 800);
+    app.show();
+    QSignalSpy loaded(&app, &VelmoApp::loaded);
+    app.start();
+    QVERIFY(loaded.wait(10000));
+    QVERIFY(!app.findChild<QWidget*>("themeCrossFade")); // the first look does not fade in
+    if (skin)
+        app.appState()._handleSkinChanged(VelmoSkin::celadonScroll);
+    else
+        app.appState()._handleAppearanceChanged(VelmoAppearanceMode::dark);
+    // The old look lies over the whole new one and fades out over 200 ms.
+    auto* cover = app.findChild<QLabel*>("themeCrossFade");
+    QVERIFY(cover);
+    QCOMPARE(cover->geometry(), app.rect());
+    QVERIFY(!cover->pixmap().isNull());
+    auto* fade = cover->findChild<QPropertyAnimation*>("themeCrossFadeAnimation");
+    QVERIFY(fade);
+    QCOMPARE(fade->duration(), 200);
+    QCOMPARE(fade->startValue().toDouble(), 1.0);
+    QCOMPARE(fade->endValue().toDouble(), 0.0);
+    QCOMPARE(fade->state(), QAbstractAnimation::Running);
+    QTRY_VERIFY(!app.findChild<QWidget*>("themeCrossFade"));
+    // Nothing changed, nothing fades.
+    if (skin)
+        app.appState()._handleSkinChanged(VelmoSkin::celadonScroll);
+    else
+        app.appState()._handleAppearanceChanged(VelmoAppearanceMode::dark);
+    QVERIFY(!app.findChild<QWidget*>("themeCrossFade"));
+}
+
+void TstDesktopReader::readPoemUsesTheDialectJustChosen_data() {
+    QTest::addColumn<bool>("spaceBar");
+    QTest::newRow("Read Poem button") << false;
+    QTest::newRow("space bar") << true;
+}
+
+void TstDesktopReader::readPoemUsesTheDialectJustChosen() {
+    QFETCH(bool, spaceBar);
+    test::TestHttpServer server;
+    server.route("/api/tts", test::TestResponse::ok(QByteArray(300, 'm'), "audio/mpeg"));
+    Screen sc("en", {}, server.baseUrl());
+    auto player = std::make_shared<test::ScriptedAudioPlayer>();
+    engine::plugins().registerAudioPlayer(player);
+    QCOMPARE(sc.s()._ttsDialect, "zh-CN");
+    // The notes request of the first poem has come and gone: no render is due.
+    QTRY_COMPARE(server.countTo("/api/poem-notes"), 1);
+    QTRY_VERIFY(!sc.s()._notesLoading);
+    // The read-aloud menu: Cantonese, then stop; no render happens in between.
+    sc.s().chooseReadAloud("dialect:zh-HK");
+    QTRY_COMPARE(sc.s()._tts.state(), PoemPlaybackState::playing);
+    QTest::mouseClick(sc.find("stopPoemButton"), Qt::LeftButton);
+    QTRY_COMPARE(sc.s()._tts.state(), PoemPlaybackState::idle);
+    server.clearLog();
+
+    if (spaceBar) {
+        sc.shell->activateWindow();
+        QTest::keyClick(sc.shell->desktop(), Qt::Key_Space);
+    } else {
+        QTest::mouseClick(sc.find("readPoemButton"), Qt::LeftButton);
+    }
+    QTRY_COMPARE(sc.s()._tts.state(), PoemPlaybackState::playing);
+    // The Cantonese audio of the first reading, from the cache: nothing new was fetched.
+    QCOMPARE(server.countTo("/api/tts"), 0);
+    const QString chunk = sc.s()._tts.chunks().first().text;
+    QVERIFY(player->plays().last().endsWith(VelmoTtsService::_diskKeyFor("zh-HK", chunk) + ".mp3"));
 }
 
 QTEST_MAIN(TstDesktopReader)

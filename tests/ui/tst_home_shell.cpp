@@ -34,7 +34,7 @@ void TstHomeShell::showsSpinnerThenThePoem() {
     QCOMPARE(visiblePage(shell)->findChild<QWidget*>("loadingIndicator")->isVisible(), true);
     QSignalSpy loaded(&shell, &HomeShell::loaded);
     shell.start();
-    QVERIFY(loaded.wait(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 30000); // also when start-up finished at once
     QCOMPARE(shell.currentLayout(), ShellLayout::desktop);
     QCOMPARE(visiblePage(shell)->objectName(), QStringLiteral("desktopLayout"));
     const auto poem = shell.state().currentPoem();
@@ -52,7 +52,7 @@ void TstHomeShell::narrowBelow900() {
     shell.show();
     QSignalSpy loaded(&shell, &HomeShell::loaded);
     shell.start();
-    QVERIFY(loaded.wait(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 30000); // also when start-up finished at once
     QCOMPARE(shell.currentLayout(), ShellLayout::desktop);
     shell.resize(899, 700);
     QCOMPARE(shell.currentLayout(), ShellLayout::narrow);
@@ -69,7 +69,7 @@ void TstHomeShell::failedStartShowsTheReason() {
     shell.show();
     QSignalSpy loaded(&shell, &HomeShell::loaded);
     shell.start();
-    QVERIFY(loaded.wait(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 30000); // also when start-up finished at once
     QCOMPARE(visiblePage(shell)->objectName(), QStringLiteral("startupError"));
     const QString text = visiblePage(shell)->findChild<QLabel*>("startupErrorText")->text();
     QVERIFY2(text.contains("poems_corpus.json") && text.contains("invalid JSON"), qPrintable(text));
@@ -84,7 +84,7 @@ void TstHomeShell::savedLookIsApplied() {
     QCOMPARE(app.shell().state().skin(), VelmoSkin::ricePaper); // the first frame uses the defaults
     QSignalSpy loaded(&app, &VelmoApp::loaded);
     app.start();
-    QVERIFY(loaded.wait(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 30000); // also when start-up finished at once
     QCOMPARE(app.shell().state().skin(), VelmoSkin::celadonScroll);
     // Platform turning dark does not matter under a light appearance …
     plugins.platform->setBrightness(engine::Brightness::dark);

@@ -60,6 +60,9 @@ private Q_SLOTS:
     void expandLeavesMiniMode();
     void shellShowsTheMiniWindowInMiniMode();
     void readControlFollowsTheController();
+    void titleAndBylineAreCutLinesShrink();
+    void longPoemShowsItGoesOn_data();
+    void longPoemShowsItGoesOn();
 
 private:
     std::optional<test::FakePlugins> m_plugins;
@@ -208,6 +211,83 @@ void TstMiniWindow::readControlFollowsTheController() {
         QCOMPARE(server.countTo("/api/tts"), 1); // paused and resumed, never fetched again
     }
     waitForTtsCacheFileWork();
+}
+
+namespace {
+double pixelSize(const QFont& f, const QWidget& w) {
+    return f.pointSizeF() * w.logicalDpiY() / 72.0;
+}
+} // namespace
+
+void TstMiniWindow::titleAndBylineAreCutLinesShrink() {
+    HomeShellState s;
+    ready(s, "zh-CN");
+    s._poems[0].titleSc = QStringLiteral("春江花月夜").repeated(6);
+    s._poems[0].authorSc = QStringLiteral("张若虚").repeated(12);
+    s._poems[0].linesSc[0] = QStringLiteral("春江潮水连海平，海上明月共潮生。").repeated(3);
+    s._searchIndex = HomeShellState::_buildSearchIndex(s._poems);
+    MiniPoetryWindow w(s);
+    w.resize(360, 230);
+    w.refresh();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* title = child<detail::FitLabel>(w, "miniTitle");
+    auto* byline = child<detail::FitLabel>(w, "miniByline");
+    // One line each, at their own sizes, cut with an ellipsis.
+    for (auto [label, size] : {std::pair{title, 15.0}, std::pair{byline, 10.5}}) {
+        QVERIFY(label->shownText().endsWith(QStringLiteral("…")));
+        QVERIFY(label->shownText().size() < label->text().size());
+        QCOMPARE(pixelSize(label->shownFont(), w), size);
+        QVERIFY(QFontMetricsF(label->shownFont()).horizontalAdvance(label->shownText()) <= label->width());
+    }
+    // Poem lines shrink to fit and are never cut; a short one keeps 13.5.
+    auto* longLine = child<detail::FitLabel>(w, "miniLine0");
+    auto* shortLine = child<detail::FitLabel>(w, "miniLine1");
+    QCOMPARE(longLine->shownText(), longLine->text());
+    QVERIFY(pixelSize(longLine->shownFont(), w) < 13.5);
+    QCOMPARE(pixelSize(shortLine->shownFont(), w), 13.5);
+    // A short title is shown whole.
+    s._poems[0].titleSc = QStringLiteral("静夜思");
+    s._filteredCache.reset();
+    w.refresh();
+    QCOMPARE(title->shownText(), QStringLiteral("静夜思"));
+}
+
+void TstMiniWindow::longPoemShowsItGoesOn_data() {
+    QTest::addColumn<int>("row"); // a: six lines, b: one, c: two
+    QTest::addColumn<bool>("more");
+    QTest::newRow("six lines") << 0 << true;
+    QTest::newRow("one line") << 1 << false;
+    QTest::newRow("two lines") << 2 << false;
+}
+
+void TstMiniWindow::longPoemShowsItGoesOn() {
+    QFETCH(int, row);
+    QFETCH(bool, more);
+    HomeShellState s;
+    ready(s, "en");
+    s._selectedIndex = row;
+    MiniPoetryWindow w(s);
+    w.resize(360, 230); // the mini window's own size
+    w.refresh();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* ellipsis = child<QWidget>(w, "miniMore");
+    QCOMPARE(ellipsis->isVisible(), more);
+    // The read button keeps clear of the text above it and stays inside the window.
+    auto* read = child<QPushButton>(w, "miniRead");
+    int textBottom = 0;
+    for (QWidget* label : w.findChildren<QWidget*>()) {
+        const QString name = label->objectName();
+        if (label->isVisible() && (name.startsWith("miniLine") || name == "miniMore" || name == "miniByline"))
+            textBottom = std::max(textBottom, label->mapTo(&w, QPoint(0, label->height())).y());
+    }
+    const QRect button(read->mapTo(&w, QPoint(0, 0)), read->size());
+    QVERIFY2(button.top() >= textBottom + 4,
+             qPrintable(QStringLiteral("button at %1, text ends at %2").arg(button.top()).arg(textBottom)));
+    QVERIFY(w.rect().contains(button));
+    if (const QString dir = qEnvironmentVariable("VELMO_SCREENSHOT_DIR"); !dir.isEmpty())
+        w.grab().save(dir + QStringLiteral("/mini_%1.png").arg(row));
 }
 
 QTEST_MAIN(TstMiniWindow)

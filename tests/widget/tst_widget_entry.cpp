@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QTest>
+#include <ctime>
 #include <functional>
 
 using namespace velmo::widget;
@@ -57,6 +59,8 @@ private Q_SLOTS:
     void resourceUnusable_data();
     void resourceUnusable();
     void resourceCandidates();
+    void summerTimeSkipsNoPoolDay_data();
+    void summerTimeSkipsNoPoolDay();
     void systemSources();
     void timeline_data();
     void timeline();
@@ -375,6 +379,50 @@ void TstWidgetEntry::placeholderAndSnapshot() {
     provider.getSnapshot([&snapshot](const MacDailyPoemEntry& e) { snapshot = e; });
     QVERIFY(snapshot);
     QCOMPARE(*snapshot, placeholder);
+}
+
+void TstWidgetEntry::summerTimeSkipsNoPoolDay_data() {
+    QTest::addColumn<QDate>("synced"); // the app wrote the pool that day, at 23:30
+    QTest::newRow("summer time begins the next night") << QDate(2025, 3, 29);
+    QTest::newRow("summer time ends the next night") << QDate(2025, 10, 25);
+}
+
+// The app writes one pool item per calendar day; the widget must find each of
+// them on its own day, in a zone with summer time.
+void TstWidgetEntry::summerTimeSkipsNoPoolDay() {
+    QFETCH(QDate, synced);
+    const QByteArray oldTz = qgetenv("TZ");
+    const bool hadTz = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    auto restore = qScopeGuard([&] {
+        if (hadTz)
+            qputenv("TZ", oldTz);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+    TempEnv env;
+    const MacWidgetSources s = sourcesIn(env);
+    QJsonObject payload = fixtureObject("payload_inkash.json");
+    QStringList expected;
+    for (int i = 0; i < 7; ++i) {
+        const QString slug = QStringLiteral("day%1").arg(i);
+        editPoolItem(payload, i, [&](QJsonObject& item) {
+            item.insert("slug", slug);
+            item.insert("date", synced.addDays(i).toString(Qt::ISODate));
+        });
+        expected << slug;
+    }
+    writeStore(s.storeFile, compact(payload));
+    const QDateTime now(synced, QTime(23, 30));
+    const VelmoMacTimelineProvider provider([now] { return now; }, s);
+    MacTimeline t;
+    provider.getTimeline([&t](const MacTimeline& got) { t = got; });
+    QStringList slugs;
+    for (const MacDailyPoemEntry& e : t.entries)
+        slugs.append(e.slug);
+    QCOMPARE(slugs, expected);
 }
 
 QTEST_GUILESS_MAIN(TstWidgetEntry)

@@ -46,6 +46,11 @@ QStringList pathSegments(const QUrl& url) {
     return path.split(QLatin1Char('/'));
 }
 
+// The local calendar date offset days after now's.
+QDate localDay(const QDateTime& now, int offset) {
+    return now.toLocalTime().date().addDays(offset);
+}
+
 } // namespace
 
 QByteArray encodeOrdered(const JsonFields& fields) {
@@ -77,11 +82,11 @@ std::optional<Poem> DailyWidgetService::pickDailyPoem(const QList<Poem>& poems, 
                                                       const QDateTime& now) {
     if (poems.isEmpty())
         return std::nullopt;
-    const QDateTime t = now.addSecs(qint64(dayOffset) * 24 * 3600);
-    const int year = t.date().year();
-    const QDateTime newYear(QDate(year, 1, 1), QTime(0, 0), t.timeSpec());
-    // Elapsed whole days, so a daylight-saving day counts by its real length.
-    const qint64 days = newYear.msecsTo(t) / (qint64(24) * 3600 * 1000);
+    // Calendar days in local time, as the widget counts them: a day of 23 or
+    // 25 hours is still one day, so summer time shifts no poem.
+    const QDate day = localDay(now, dayOffset);
+    const int year = day.year();
+    const qint64 days = QDate(year, 1, 1).daysTo(day);
     const qint64 n = poems.size();
     const qint64 index = ((days + 7 * qint64(year)) % n + n) % n;
     return poems.at(index);
@@ -139,7 +144,8 @@ QString DailyWidgetService::buildPayload(const QList<Poem>& poems, const LocaleI
     // The pool objects keep their key order too, so they are written by hand as well.
     QByteArrayList pool;
     for (int i = 0; i < kPoolDays; ++i) {
-        const QDateTime day = now.addSecs(qint64(i) * 24 * 3600);
+        const QDateTime local = now.toLocalTime();
+        const QDateTime day(localDay(now, i), local.time());
         pool.append(encodeOrdered(_serializePoem(*pickDailyPoem(poems, i, now), locale, day)));
     }
     QByteArray text = encodeOrdered(payload);

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSet>
 #include <utility>
 
 namespace velmo {
@@ -110,8 +111,10 @@ std::optional<PoemNotesResult> PoemNotesService::getCachedSync(const QString& sl
 
 QCoro::Task<std::optional<PoemNotesResult>> PoemNotesService::fetchNotes(QString slug, QString code) {
     const QString key = requestKey(slug, code);
-    if (const auto it = _memCache.constFind(key); it != _memCache.cend())
+    if (const auto it = _memCache.constFind(key); it != _memCache.cend()) {
+        markUsed(key);
         co_return *it;
+    }
     std::shared_ptr<Pending> pending = _inflight.value(key);
     if (!pending) {
         pending = std::make_shared<Pending>();
@@ -145,6 +148,7 @@ QCoro::Task<std::optional<PoemNotesResult>> PoemNotesService::_doFetch(QString k
         if (err.error == QJsonParseError::NoError && doc.isObject()) {
             PoemNotesResult result = PoemNotesResult::fromJson(doc.object());
             _memCache.insert(key, result);
+            markUsed(key);
             co_return result;
         }
     }
@@ -166,8 +170,48 @@ QCoro::Task<std::optional<PoemNotesResult>> PoemNotesService::_doFetch(QString k
 
     // 4. Kept for the run and across runs.
     _memCache.insert(key, result);
-    LocalPrefs::setString(storeKey, QString::fromUtf8(result.toJsonText()));
+    storeAndTrim(key, QString::fromUtf8(result.toJsonText()));
     co_return result;
+}
+
+// Every stored note is a whole essay and the preferences file is rewritten
+// on each change, so only the most recently used ones are kept. A use only
+// reorders the list in memory; the order reaches the file with the next
+// note stored, the one moment an entry can be dropped.
+void PoemNotesService::markUsed(const QString& key) {
+    if (!m_recency)
+        m_recency = LocalPrefs::getStringList(prefkeys::notesRecency).value_or(QStringList());
+    m_recency->removeAll(key);
+    m_recency->append(key);
+}
+
+void PoemNotesService::storeAndTrim(const QString& key, const QString& json) {
+    LocalPrefs::setString(prefkeys::notesPrefix + key, json);
+    markUsed(key);
+
+    // Entries the list does not know (stored before it existed) count as the oldest.
+    QStringList stored;
+    for (const QString& k : LocalPrefs::keys())
+        if (k.startsWith(prefkeys::notesPrefix))
+            stored.append(k.mid(prefkeys::notesPrefix.size()));
+    stored.sort(); // a stable order among the entries of unknown age
+    const QSet<QString> known(m_recency->cbegin(), m_recency->cend());
+    QStringList order;
+    for (const QString& k : std::as_const(stored))
+        if (!known.contains(k))
+            order.append(k);
+    const QSet<QString> present(stored.cbegin(), stored.cend());
+    for (const QString& k : std::as_const(*m_recency))
+        if (present.contains(k))
+            order.append(k);
+
+    const qsizetype excess = order.size() - kMaxStoredNotes;
+    for (qsizetype i = 0; i < excess; ++i)
+        LocalPrefs::remove(prefkeys::notesPrefix + order.at(i));
+    if (excess > 0)
+        order.remove(0, excess);
+    *m_recency = order;
+    LocalPrefs::setStringList(prefkeys::notesRecency, order);
 }
 
 } // namespace velmo

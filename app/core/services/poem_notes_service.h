@@ -41,12 +41,23 @@ public:
     // Time limits of the text fetch; tests shorten them.
     void setFetchLimits(FetchLimits limits) { m_limits = limits; }
 
+    // How many notes entries the preferences keep; the least recently used go first.
+    static constexpr int kMaxStoredNotes = 300;
+
 private:
     using Pending = PendingResult<std::optional<PoemNotesResult>>;
     QCoro::Task<> runFetch(QString key, QString slug, QString code, std::shared_ptr<Pending> pending);
     QCoro::Task<std::optional<PoemNotesResult>> _doFetch(QString key, QString slug, QString code);
 
+    // A use of the notes of key: remembered now, saved with the next stored note.
+    void markUsed(const QString& key);
+    // Keeps the newest kMaxStoredNotes entries and saves the order of use.
+    void storeAndTrim(const QString& key, const QString& json);
+
     QHash<QString, PoemNotesResult> _memCache;
+    // Request keys of the stored notes, least recently used first; read from
+    // the preferences at the first use.
+    std::optional<QStringList> m_recency;
     QHash<QString, std::shared_ptr<Pending>> _inflight;
     FetchLimits m_limits;
 };

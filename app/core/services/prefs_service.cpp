@@ -140,4 +140,17 @@ void LocalPrefs::remove(const QString& key) {
         s->remove(key);
 }
 
+std::optional<QStringList> LocalPrefs::getStringList(const QString& key) {
+    return read<QStringList>(key);
+}
+
+void LocalPrefs::setStringList(const QString& key, const QStringList& value) {
+    write(key, value);
+}
+
+QStringList LocalPrefs::keys() {
+    auto* s = store();
+    return s ? s->keys() : QStringList();
+}
+
 } // namespace velmo

@@ -56,6 +56,10 @@ public:
     static std::optional<QString> getString(const QString& key);
     static void setString(const QString& key, const QString& value);
     static void remove(const QString& key);
+    static std::optional<QStringList> getStringList(const QString& key);
+    static void setStringList(const QString& key, const QStringList& value);
+    // Every key the store holds.
+    static QStringList keys();
 };
 
 namespace prefkeys {
@@ -70,6 +74,8 @@ inline const QString appearance = QStringLiteral("velmo_appearance");
 inline const QString corpusOtaVersion = QStringLiteral("velmo_corpus_ota_version");
 inline const QString dailyWidgetPayload = QStringLiteral("velmo_daily_widget_payload");
 inline const QString notesPrefix = QStringLiteral("velmo_notes_v2_");
+// The stored notes' request keys (slug|code), least recently used first.
+inline const QString notesRecency = QStringLiteral("velmo_notes_recency");
 } // namespace prefkeys
 
 } // namespace velmo

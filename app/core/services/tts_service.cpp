@@ -136,6 +136,7 @@ QCoro::Task<> VelmoTtsService::speak(QString text, QString scope, QString lang) 
         co_return;
     const quint64 token = ++_readingToken;
     _stopLoadingTicker();
+    _heldChunk.reset();
     _chunks = scope == kPoemScope ? _splitIntoChunks(text, 600, 600) : _splitIntoChunks(text, 140, 220);
     _chunkIndex = 0;
     _lang = lang;
@@ -152,6 +153,7 @@ QCoro::Task<> VelmoTtsService::stop() {
     QPointer<VelmoTtsService> self(this);
     const quint64 token = ++_readingToken;
     _stopLoadingTicker();
+    _heldChunk.reset();
     _chunks.clear();
     _chunkIndex = 0;
     _neuralActive = false;
@@ -180,6 +182,15 @@ QCoro::Task<> VelmoTtsService::pause() {
 }
 
 QCoro::Task<> VelmoTtsService::resume() {
+    if (m_state == PoemPlaybackState::paused && _heldChunk && isCurrent(_heldChunk->token)) {
+        // Paused while loading: the chunk starts now, from its beginning.
+        const HeldChunk held = *std::exchange(_heldChunk, std::nullopt);
+        QPointer<VelmoTtsService> self(this);
+        setState(PoemPlaybackState::loading);
+        if (co_await _startChunkAudio(held.token, held.path, held.url) == ChunkStart::failed && self)
+            _advanceChunk(held.token);
+        co_return;
+    }
     QPointer<engine::AudioPlayer> player = _player;
     if (m_state != PoemPlaybackState::paused || !_neuralActive || !player)
         co_return;
@@ -265,27 +276,53 @@ QCoro::Task<> VelmoTtsService::_playCurrentChunk(quint64 token) {
             downloadAndCacheTtsAudio(_diskKeyFor(lang, next), _neuralTtsUrl(next, lang)); // prefetch
         }
 
-        player = _ensurePlayer();
-        if (!player)
-            break;
-        const bool playing = path ? co_await player->playFile(*path) : co_await player->playUrl(QUrl(url));
-        if (!self || !isCurrent(token))
+        if (m_state == PoemPlaybackState::paused) {
+            // Paused while loading: nothing plays until resume.
+            _stopLoadingTicker();
+            _heldChunk = HeldChunk{token, path, url};
             co_return;
-        if (!playing)
-            break;
-
-        started = true;
-        _audioStarted = true;
-        _stopLoadingTicker();
-        setState(PoemPlaybackState::playing);
-        setProgress(pct);
-        if (_wordSpans.isEmpty())
-            _fetchChunkTimings(token, index, chunk, lang);
-        _updateHighlightForPosition(token, 0, 0.0);
+        }
+        const ChunkStart outcome = co_await _startChunkAudio(token, path, url);
+        if (outcome == ChunkStart::superseded)
+            co_return;
+        started = outcome == ChunkStart::started;
     } while (false);
 
     if (!started)
         _advanceChunk(token);
+}
+
+QCoro::Task<VelmoTtsService::ChunkStart>
+VelmoTtsService::_startChunkAudio(quint64 token, std::optional<QString> path, QString url) {
+    QPointer<VelmoTtsService> self(this);
+    QPointer<engine::AudioPlayer> player = _ensurePlayer();
+    if (!player)
+        co_return ChunkStart::failed;
+    const bool playing = path ? co_await player->playFile(*path) : co_await player->playUrl(QUrl(url));
+    if (!self || !isCurrent(token))
+        co_return ChunkStart::superseded;
+    if (!playing)
+        co_return ChunkStart::failed;
+
+    const int index = _chunkIndex;
+    const detail::SpokenChunk chunk = _chunks.at(index);
+    const int pct = std::clamp(int(std::lround((index + 1) * 100.0 / double(_chunks.size()))), 1, 100);
+    _audioStarted = true;
+    _stopLoadingTicker();
+    if (m_state == PoemPlaybackState::paused) {
+        // Paused while the player was starting: hold the audio where it begins.
+        if (player)
+            co_await player->pause();
+        if (!self || !isCurrent(token))
+            co_return ChunkStart::superseded;
+    } else {
+        setState(PoemPlaybackState::playing);
+    }
+    setProgress(pct);
+    if (_wordSpans.isEmpty())
+        _fetchChunkTimings(token, index, chunk, _lang);
+    _updateHighlightForPosition(token, 0, 0.0);
+    co_return ChunkStart::started;
 }
 
 void VelmoTtsService::_advanceChunk(quint64 token) {

@@ -70,7 +70,17 @@ Q_SIGNALS:
     void highlightChanged();
 
 private:
+    // How an attempt to start a chunk's audio ended.
+    enum class ChunkStart { started, failed, superseded };
+    // A chunk whose audio was ready while the reading was paused: it starts on resume.
+    struct HeldChunk {
+        quint64 token = 0;
+        std::optional<QString> path; // the cached file, else the service URL is streamed
+        QString url;
+    };
+
     QCoro::Task<> _playCurrentChunk(quint64 token);
+    QCoro::Task<ChunkStart> _startChunkAudio(quint64 token, std::optional<QString> path, QString url);
     void _advanceChunk(quint64 token);
     void _finishSession(quint64 token);
     void _startLoadingTicker(quint64 token, int startValue);
@@ -97,6 +107,7 @@ private:
     quint64 _readingToken = 0;
     QList<detail::SpokenChunk> _chunks;
     int _chunkIndex = 0;
+    std::optional<HeldChunk> _heldChunk;
     QString _lang = QStringLiteral("zh-CN");
     QTimer* _loadingTimer = nullptr;
     QList<detail::WordSpan> _wordSpans;

@@ -34,18 +34,33 @@ int graphemeCount(const QString& text) {
     return count;
 }
 
-// Pieces that each end right after a split mark (the last one may not).
-QStringList cutAfterMarks(const QString& line) {
-    QStringList pieces;
+// A piece of a line: where it begins and ends in the line, white space trimmed.
+struct Piece {
+    qsizetype begin = 0;
+    qsizetype end = 0;
+};
+
+// Pieces that each end right after a split mark (the last one may not),
+// trimmed; pieces left empty are dropped.
+QList<Piece> cutAfterMarks(const QString& line) {
+    QList<Piece> pieces;
+    auto add = [&](qsizetype b, qsizetype e) {
+        while (b < e && isSpaceOrBom(line.at(b)))
+            ++b;
+        while (e > b && isSpaceOrBom(line.at(e - 1)))
+            --e;
+        if (b < e)
+            pieces.append({b, e});
+    };
     qsizetype start = 0;
     for (qsizetype i = 0; i < line.size(); ++i) {
         if (isSplitMark(line.at(i))) {
-            pieces.append(line.mid(start, i + 1 - start));
+            add(start, i + 1);
             start = i + 1;
         }
     }
     if (start < line.size())
-        pieces.append(line.mid(start));
+        add(start, line.size());
     return pieces;
 }
 
@@ -61,42 +76,30 @@ QList<MobileClause> splitMobileClausesWithOffsets(const QStringList& lines, cons
             continue;
         }
 
-        QStringList pieces;
-        for (const QString& raw : cutAfterMarks(line)) {
-            QString piece = trimSpaceAndBom(raw);
-            if (!piece.isEmpty())
-                pieces.append(std::move(piece));
-        }
+        const QList<Piece> pieces = cutAfterMarks(line);
         if (pieces.size() < 2) {
             out.append({base, line});
             continue;
         }
 
-        // Greedy left-to-right join; only the last text ever grows.
-        QStringList texts;
+        // Greedy left-to-right join; only the last clause ever grows. A joined
+        // clause is the stretch of the line its pieces cover, white space
+        // between them included, so that its characters keep their true
+        // offsets in the spoken text.
+        QList<Piece> clauses;
         int lastCount = 0;
-        for (const QString& piece : pieces) {
-            const int count = graphemeCount(piece);
-            if (!texts.isEmpty() && lastCount + count <= kMergeCap) {
-                texts.last() += piece;
+        for (const Piece& piece : pieces) {
+            const int count = graphemeCount(line.mid(piece.begin, piece.end - piece.begin));
+            if (!clauses.isEmpty() && lastCount + count <= kMergeCap) {
+                clauses.last().end = piece.end;
                 lastCount += count;
             } else {
-                texts.append(piece);
+                clauses.append(piece);
                 lastCount = count;
             }
         }
-
-        // Where each text lies in the untrimmed line. A joined text that had
-        // white space between its pieces is not found; it then starts where
-        // the previous clause ended.
-        qsizetype cursor = 0;
-        for (const QString& text : texts) {
-            const qsizetype found = line.indexOf(text, cursor);
-            if (found >= 0)
-                cursor = found;
-            out.append({base + int(cursor), text});
-            cursor += text.size();
-        }
+        for (const Piece& c : clauses)
+            out.append({base + int(c.begin), line.mid(c.begin, c.end - c.begin)});
     }
     return out;
 }

@@ -30,6 +30,23 @@ void HomeShellState::inspectFirstCharacters(const Poem& poem) {
     _inspectedPhrase = reader::stripPhrasePunctuation(chars.mid(0, 2).join(QString()));
 }
 
+void HomeShellState::followCurrentPoem() {
+    if (_loading || m_disposed)
+        return;
+    const std::optional<Poem> poem = currentPoem();
+    const QString id = poem ? poem->id : QString();
+    if (id == m_shownPoemId)
+        return;
+    const bool first = m_shownPoemId.isEmpty();
+    m_shownPoemId = id;
+    if (first || !poem)
+        return; // start-up already set the inspector for the first poem
+    // The reading belongs to the poem that was on screen: its offsets and
+    // controls mean nothing for this one.
+    stopReadAloud();
+    inspectFirstCharacters(*poem);
+}
+
 void HomeShellState::selectLibraryRow(int row) {
     const QList<Poem> list = _filteredPoems();
     if (row < 0 || row >= list.size())

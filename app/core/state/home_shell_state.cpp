@@ -29,6 +29,8 @@ QString describe(const engine::AssetData& data, const QString& key) {
 
 HomeShellState::HomeShellState(VelmoSkin skin, QObject* parent) : QObject(parent), m_skin(skin) {
     installDesktopIntegration();
+    // Connected before any view, so that views already see the followed state.
+    connect(this, &HomeShellState::changed, this, &HomeShellState::followCurrentPoem);
     // Every render asks for the current poem's notes; the page title reads the cached ones.
     connect(this, &HomeShellState::changed, this, &HomeShellState::ensureNotesForCurrentPoem);
     hooks.cachedNotesHeading = [this](const QString& slug, const QString& code) {
@@ -234,11 +236,12 @@ QCoro::Task<> HomeShellState::_loadData() {
         const QStringList chars = graphemes(firstLine);
         _inspectedChar = annotationInPoem(first, _lexicon, chars.first(), 0, 0);
         _inspectedPhrase = chars.mid(0, 2).join(QString());
-        if (hooks.syncPageIdentity)
-            hooks.syncPageIdentity(first, _activeLocale);
-        if (hooks.syncDailyWidget)
-            hooks.syncDailyWidget(_poems, _activeLocale, m_skin);
     }
+    // The title bar and the widget need a poem, not its lines in this script.
+    if (hooks.syncPageIdentity)
+        hooks.syncPageIdentity(first, _activeLocale);
+    if (hooks.syncDailyWidget)
+        hooks.syncDailyWidget(_poems, _activeLocale, m_skin);
     _loading = false;
     Q_EMIT changed();
     Q_EMIT loaded();
@@ -324,10 +327,22 @@ QCoro::Task<> HomeShellState::_checkCorpusOta(bool silent) {
     _corpusVersion = result.version;
     QList<Poem> replaced;
     if (result.updated && result.poems && !result.poems->isEmpty()) {
+        const std::optional<Poem> shown = currentPoem();
         replaced = std::exchange(_poems, *result.poems);
         _searchIndex = _buildSearchIndex(_poems);
         _filteredCache.reset();
         _filteredCacheKey.clear();
+        // The reader keeps the poem on screen when the new corpus still has it;
+        // otherwise the index stays and shows whatever sits there now.
+        if (shown) {
+            const QList<Poem> list = _filteredPoems();
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                if (list[i].id == shown->id) {
+                    _selectedIndex = int(i);
+                    break;
+                }
+            }
+        }
         const QString n = QString::number(_poems.size());
         _corpusStatus = zh ? QStringLiteral("✓ 已同步最新云端诗词库（") + n + QStringLiteral(" 篇）")
                            : QStringLiteral("✓ Synced latest cloud corpus (") + n + QStringLiteral(" poems)");

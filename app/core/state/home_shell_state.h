@@ -240,8 +240,12 @@ private:
     void cancelSearchDebounce();
     void ensureNotesForCurrentPoem();
     QCoro::Task<> loadNotesAfterFrame(QString key, QString slug, QString code);
+    // Runs first on every change: another poem on screen ends the reading and
+    // moves the inspector to it, whichever operation changed the poem.
+    void followCurrentPoem();
 
     VelmoSkin m_skin;
+    QString m_shownPoemId; // the poem the last change left on screen
     bool m_disposed = false;
     QPointer<PoemNotesService> m_notes;
 };

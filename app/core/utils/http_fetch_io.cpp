@@ -129,12 +129,11 @@ QCoro::Task<HttpGetResult> httpGetImpl(QString url, std::chrono::milliseconds li
         co_return result;
     }
     body += reply->readAll();
-    // A transfer that broke off after the status line is no answer either.
-    const int err = reply->error();
-    const bool statusError =
-        (err >= QNetworkReply::ContentAccessDenied && err <= QNetworkReply::UnknownContentError) ||
-        (err >= QNetworkReply::InternalServerError && err <= QNetworkReply::UnknownServerError);
-    if (err != QNetworkReply::NoError && !statusError) {
+    // Any status other than a success is the server's answer, whatever error
+    // Qt files it under (400, 407, 418, a redirect it would not follow ...).
+    // A success whose transfer broke off after the status line is no answer.
+    const bool success = *result.status >= 200 && *result.status < 300;
+    if (reply->error() != QNetworkReply::NoError && success) {
         result.status.reset();
         result.error = reply->errorString();
         co_return result;

@@ -124,7 +124,7 @@ void PoemReadControl::setLabels(const QString& readPoem, const QString& pause, c
 
 void PoemReadControl::trigger() {
     if (!activeFor(*m_tts, QStringLiteral("poem")))
-        m_tts->playPoem(m_dialect, m_spoken);
+        m_tts->playPoem(m_dialectOf ? m_dialectOf() : m_dialect, m_spoken);
     else if (m_tts->state() == PoemPlaybackState::playing)
         m_tts->pause();
     else if (m_tts->state() == PoemPlaybackState::paused)

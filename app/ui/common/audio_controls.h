@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -48,6 +49,9 @@ class PoemReadControl : public QWidget {
 public:
     PoemReadControl(const ReaderTheme* theme, VelmoTtsService* tts, QWidget* parent = nullptr);
     void setSource(const QString& dialect, const QString& spokenText);
+    // Where the dialect is read at the moment of a press: a dialect chosen
+    // since the last render counts without waiting for the next one.
+    void readDialectFrom(std::function<QString()> dialect) { m_dialectOf = std::move(dialect); }
     void setLabels(const QString& readPoem, const QString& pause, const QString& resume, const QString& stop);
     void refresh();
     // Space bar: start, pause or resume, as the main button would.
@@ -57,6 +61,7 @@ private:
     const ReaderTheme* m_theme;
     VelmoTtsService* m_tts;
     QString m_dialect;
+    std::function<QString()> m_dialectOf;
     QString m_spoken;
     QString m_read, m_pause, m_resume;
     PillButton* m_main;

@@ -207,7 +207,7 @@ void PoemGridWidget::paintEvent(QPaintEvent* e) {
             p.setPen(t.pal.accent);
             p.drawText(glyphBox, Qt::AlignCenter, QStringLiteral("□"));
         } else {
-            p.setPen(cell.annotation.isAnnotated() ? t.pal.ink : ReaderTheme::withAlpha(t.pal.ink, 0.62));
+            p.setPen(t.pal.ink);
             p.drawText(glyphBox, Qt::AlignCenter, cell.character);
         }
         if (!vertical && m_content.showCangjie) {

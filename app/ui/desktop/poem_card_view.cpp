@@ -80,6 +80,7 @@ PoemCardView::PoemCardView(HomeShellState* state, const ReaderTheme* theme, QWid
     auto* flow = new FlowLayout(controls, 8, 8);
     flow->setCentered(true);
     m_read = new PoemReadControl(theme, &state->_tts, controls);
+    m_read->readDialectFrom([state] { return state->_ttsDialect; });
     flow->addWidget(m_read);
     static const char* tagNames[] = {"tagChip_dynasty", "tagChip_author", "tagChip_theme", "tagChip_emotion"};
     const CategoryFilter tags[] = {CategoryFilter::dynasty, CategoryFilter::author, CategoryFilter::theme,

@@ -14,54 +14,13 @@
 
 namespace velmo {
 
-namespace detail {
-
-// One line of text that shrinks its font to fit the width instead of wrapping or eliding.
-class FitLabel : public QWidget {
-public:
-    FitLabel(QWidget* parent, double pointSize, int weight)
-        : QWidget(parent), m_size(pointSize), m_weight(weight) {
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    }
-    void setText(const QString& text) {
-        m_text = text;
-        update();
-    }
-    QString text() const { return m_text; }
-    void setColor(const QColor& c) {
-        m_color = c;
-        update();
-    }
-    QSize sizeHint() const override { return {80, QFontMetrics(baseFont()).height() + 2}; }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        QFont f = baseFont();
-        const int natural = QFontMetrics(f).horizontalAdvance(m_text);
-        if (natural > width() && natural > 0)
-            f.setPixelSize(std::max(6, int(f.pixelSize() * double(width()) / natural)));
-        p.setFont(f);
-        p.setPen(m_color);
-        p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_text);
-    }
-
-private:
-    QFont baseFont() const {
-        QFont f = font();
-        f.setPixelSize(int(std::lround(m_size)));
-        f.setWeight(QFont::Weight(m_weight));
-        return f;
-    }
-    QString m_text;
-    QColor m_color;
-    double m_size;
-    int m_weight;
-};
-
-} // namespace detail
+void detail::FitLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(shownFont());
+    p.setPen(m_color);
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, shownText());
+}
 
 namespace {
 
@@ -200,9 +159,10 @@ MiniPoetryWindow::MiniPoetryWindow(HomeShellState& state, QWidget* parent) : QWi
     col->addWidget(m_divider);
 
     col->addStretch(1);
-    m_title = new detail::FitLabel(m_card, 15, 800);
+    using Overflow = detail::FitLabel::Overflow;
+    m_title = new detail::FitLabel(m_card, 15, 800, Overflow::elide);
     m_title->setObjectName(QStringLiteral("miniTitle"));
-    m_byline = new detail::FitLabel(m_card, 10.5, 400);
+    m_byline = new detail::FitLabel(m_card, 10.5, 400, Overflow::elide);
     m_byline->setObjectName(QStringLiteral("miniByline"));
     col->addWidget(m_title);
     col->addWidget(m_byline);
@@ -213,7 +173,13 @@ MiniPoetryWindow::MiniPoetryWindow(HomeShellState& state, QWidget* parent) : QWi
         m_lines.append(line);
         col->addWidget(line);
     }
+    // A poem longer than the four lines shown says so.
+    m_more = new detail::FitLabel(m_card, 10.5, 700);
+    m_more->setObjectName(QStringLiteral("miniMore"));
+    m_more->setText(QStringLiteral("…"));
+    col->addWidget(m_more);
     col->addStretch(1);
+    col->addSpacing(4); // the controls keep clear of the poem
 
     auto* controls = new QHBoxLayout;
     m_prev = iconButton(m_card, QStringLiteral("miniPrevious"));
@@ -280,12 +246,16 @@ void MiniPoetryWindow::_buildMiniPoetryWindow(const VelmoPalette& pal, const Loc
     m_byline->setText(
         QStringLiteral("〔%1〕%2").arg(I18nExtra::era(locale.code, poem.dynastySc), poem.authorFor(locale)));
     m_byline->setColor(pal.inkMuted);
-    const QStringList lines = poem.linesFor(locale).mid(0, 4);
+    const QStringList allLines = poem.linesFor(locale);
+    const QStringList lines = allLines.mid(0, 4);
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         m_lines[i]->setVisible(i < lines.size());
         m_lines[i]->setText(lines.value(i));
         m_lines[i]->setColor(pal.ink);
     }
+    m_more->setVisible(allLines.size() > lines.size());
+    m_more->setColor(pal.inkMuted);
+    m_more->setToolTip(say("全诗请还原完整窗口", "Expand the window for the whole poem"));
 
     m_prev->setIcon(glyphIcon(Glyph::previous, pal.ink));
     m_prev->setToolTip(say("上一首", "Previous"));
