@@ -1,4 +1,5 @@
 #include "app/core/utils/web_url.h"
+#include "app/ui/home_shell.h"
 #include "app/ui/velmo_app.h"
 #include "engine/plugins.h"
 #include "host/app_delegate.h"
@@ -64,15 +65,25 @@ int main(int argc, char* argv[]) {
     QCommandLineOption size(QStringLiteral("size"),
                             QStringLiteral("Window size for --screenshot, e.g. 1440x919."),
                             QStringLiteral("WxH"));
+    QCommandLineOption tab(
+        QStringLiteral("tab"),
+        QStringLiteral("Narrow layout tab for --screenshot: reading, library, bookmarks or "
+                       "settings."),
+        QStringLiteral("name"));
     parser.addOption(screenshot);
     parser.addOption(size);
+    parser.addOption(tab);
     parser.addPositionalArgument(QStringLiteral("address"),
                                  QStringLiteral("Optional start address, e.g. https://host/app/en/jingyesi"));
     parser.process(app);
 
+    // A poem link (from the desktop widget or the desktop file) opens that poem.
+    QString poemLink;
+    for (const QString& arg : parser.positionalArguments())
+        if (const auto link = host::SingleInstance::poemLinkFromArgument(arg); link && poemLink.isEmpty())
+            poemLink = *link;
     for (const QString& arg : parser.positionalArguments()) {
         const QUrl url(arg);
-        // velmo:// links come from the desktop widget; this host does not pass them on.
         if (url.isValid() && !url.scheme().isEmpty() && url.scheme() != QLatin1String("velmo")) {
             WebUrl::setBaseAddress(url);
             break;
@@ -83,7 +94,7 @@ int main(int argc, char* argv[]) {
     const bool shooting = parser.isSet(screenshot);
     host::SingleInstance instance;
     if (!shooting) {
-        if (instance.askRunningToRaise())
+        if (instance.askRunningToRaise(poemLink))
             return 0;
         instance.listen();
     }
@@ -91,6 +102,9 @@ int main(int argc, char* argv[]) {
     host::MainWindow window;
     QObject::connect(&instance, &host::SingleInstance::raiseRequested, &window,
                      &host::MainWindow::bringToFront);
+    QObject::connect(&instance, &host::SingleInstance::linkRequested, &window,
+                     &host::MainWindow::openDeepLink);
+    window.setInitialDeepLink(poemLink);
 
     if (shooting) {
         if (parser.isSet(size)) {
@@ -102,6 +116,17 @@ int main(int argc, char* argv[]) {
             // A screenshot shows exactly the asked size, even below the window's usual minimum.
             window.setMinimumSize(0, 0);
             window.resize(*s);
+        }
+        if (parser.isSet(tab)) {
+            static const QStringList tabs = {QStringLiteral("reading"), QStringLiteral("library"),
+                                             QStringLiteral("bookmarks"), QStringLiteral("settings")};
+            const qsizetype index = tabs.indexOf(parser.value(tab).trimmed().toLower());
+            if (index < 0) {
+                std::fprintf(stderr, "velmo: --tab wants reading, library, bookmarks or settings\n");
+                return 64;
+            }
+            // Start-up never changes the tab, so it can be chosen before loading.
+            window.app()->shell().state().setMobileTab(int(index));
         }
         scheduleScreenshot(window, parser.value(screenshot));
     }

@@ -18,7 +18,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, HERE)
 
-from velmo_assets import brand, catalogue, corpus, jsonio, lexicon, readings, unihan, zhuyin  # noqa: E402
+from velmo_assets import brand, catalogue, corpus, jsonio, lexicon, readings, texts, unihan, zhuyin  # noqa: E402
 
 with open(os.path.join(HERE, "package.json"), encoding="utf-8") as _f:
     NPM_PINS = json.load(_f)["dependencies"]
@@ -93,6 +93,11 @@ def main():
 
     builder = corpus.Builder(POETRY, DATA, table)
     records = builder.build()
+    # Recorded readings exist for the featured poems only, whatever gains a translation later.
+    audio = catalogue.audio_manifest(records)
+    written = texts.load(os.path.join(DATA, "texts"))
+    texts.check(written, records)
+    texts.apply(records, written)
     conv = zhuyin.Converter(ZHUYIN_JS)
     in_corpus = corpus_chars(records)
     common = lexicon.common_with_variants(table, COMMON_CHARS)
@@ -116,7 +121,12 @@ def main():
     jsonio.write(out("i18n", "locales_30.json"), locales, indent=1)
     print(f"catalogue: {len(locales)} locales")
 
-    jsonio.write(out("data", "audio_manifest.json"), catalogue.audio_manifest(records), indent=1, sort_keys=True)
+    jsonio.write(out("data", "audio_manifest.json"), audio, indent=1, sort_keys=True)
+
+    themes, emotions = texts.english_labels(os.path.join(ROOT, "app", "core", "services", "i18n_tables_zh_en.cpp"))
+    notes = texts.notes(records, written, themes, emotions)
+    texts.write_notes(out("service", "notes"), notes)
+    print(f"texts: {len(written)} poems with translations, appreciations and notes")
 
     jsonio.write(out("widget", "widget_poems.json"), catalogue.widget_pool(records), indent=1)
     print("widget pool: 30 poems")

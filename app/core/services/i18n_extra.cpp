@@ -15,6 +15,7 @@ const StringTable& mainTable() {
         addAsianMainMaps(t);
         addEuropeanMainMaps(t);
         addReadingsInContextStrings(t);
+        addFeedbackTexts(t);
         return t;
     }();
     return table;
@@ -128,6 +129,11 @@ QString I18nExtra::source(const QString& locale, const QString& value) {
             text.replace(entry.chinese, entry.text);
     }
     return text;
+}
+
+QString I18nExtra::noTranslation(const QString& locale) {
+    const i18n::StringMap& texts = i18n::noTranslationTexts();
+    return texts.value(locale, texts.value(kEnglish));
 }
 
 VoiceInfo I18nExtra::voiceInfoFor(const QString& code) {

@@ -29,6 +29,8 @@ void addAsianMainMaps(StringTable& table);    // vi ja ko th ms id my hi ar
 void addEuropeanMainMaps(StringTable& table); // es fr de ru pt it tr nl pl
 // Strings of readings in context, added to the maps above.
 void addReadingsInContextStrings(StringTable& table);
+// Reading-screen feedback texts, added to every language's map.
+void addFeedbackTexts(StringTable& table);
 
 // Settings table.
 StringMap settingsZhCn();
@@ -42,6 +44,9 @@ const StringTable& settingsTable();
 // English names of emotion and theme values.
 const StringMap& englishEmotions();
 const StringMap& englishThemes();
+
+// The translation panel's line for a poem without any translation, by locale code.
+const StringMap& noTranslationTexts();
 
 // Source name tables in their replacement order.
 const SourceTable& englishSources();

@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -70,6 +71,10 @@ public:
     // Memo of _filteredPoems for the signature in _filteredCacheKey.
     mutable std::optional<QList<Poem>> _filteredCache;
     mutable QString _filteredCacheKey;
+    // Pinyin and English keys for queries in Latin letters, built on the first
+    // such query and again when the corpus or the cached notes change.
+    mutable std::shared_ptr<const latin::Index> _latinKeys;
+    mutable qsizetype _latinKeysNotes = -1;
     QTimer* _searchDebounce = nullptr; // set while a search waits for the typing to pause
     QString _searchText;               // the search box's own text, ahead of _searchQuery while typing
     QString _corpusVersion = QStringLiteral("bundled");
@@ -207,6 +212,20 @@ public:
     void _filterByPoemTag(CategoryFilter filter, const Poem& poem, bool narrowLayout);
     // A filter's removal chip; the desktop sidebar resets the selection, the narrow library does not.
     void _removeCategoryFilter(CategoryFilter filter, bool resetSelection);
+
+    // ---- narrow layout (home_shell_narrow.cpp) ----
+    // The bottom navigation: 0 reading, 1 library, 2 bookmarks, 3 settings.
+    void setMobileTab(int tab);
+    // The translation card's switch: 0 translation, 1 appreciation and notes.
+    void setMobileSegment(int segment);
+    // "A+" (+1) and "A-" (-1) of the narrow translation card.
+    void stepBodyFontSize(int direction);
+    // A tap on a narrow cell, by row (clause, or line when vertical) and character index.
+    void tapMobileCell(bool verticalLayout, int row, int index);
+    // The remove button of the bookmarks tab.
+    void removeBookmark(const QString& id);
+    // The bookmarked poems of the corpus, in corpus order.
+    QList<Poem> bookmarkedPoems() const;
 
     // ---- window, page title, mini window and daily poem (home_shell_window.cpp) ----
     QCoro::Task<> _toggleMiniWindowMode(bool mini);

@@ -47,6 +47,10 @@ private:
     const ReaderTheme* m_theme;
 };
 
+namespace {
+constexpr int kStackBelow = 340;
+} // namespace
+
 InspectorCard::InspectorCard(HomeShellState* state, const ReaderTheme* theme, QWidget* parent)
     : QWidget(parent), m_state(state), m_theme(theme) {
     setObjectName(QStringLiteral("inspectorCard"));
@@ -58,6 +62,7 @@ InspectorCard::InspectorCard(HomeShellState* state, const ReaderTheme* theme, QW
     m_heading->setWordWrap(true);
     col->addWidget(m_heading);
     auto* row = new QHBoxLayout;
+    m_row = row;
     row->setSpacing(16);
     m_tile = new CharTile(theme, this);
     row->addWidget(m_tile, 0, Qt::AlignTop);
@@ -103,6 +108,15 @@ void InspectorCard::readChar() {
         m_state->_tts.speak(m_state->_inspectedChar->character, QStringLiteral("char"), m_state->_ttsDialect);
 }
 
+void InspectorCard::resizeEvent(QResizeEvent* e) {
+    // In a narrow column the details go under the tile instead of beside it.
+    const QBoxLayout::Direction wanted =
+        width() < kStackBelow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (m_row->direction() != wanted)
+        m_row->setDirection(wanted);
+    QWidget::resizeEvent(e);
+}
+
 void InspectorCard::paintEvent(QPaintEvent*) {
     const ReaderTheme& t = *m_theme;
     QPainter p(this);
@@ -124,10 +138,10 @@ void InspectorCard::applyTheme() {
         pal.setColor(QPalette::WindowText, c);
         l->setPalette(pal);
     };
-    color(m_heading, t.pal.accent);
+    color(m_heading, t.accentOn(t.pal.surfaceAlt));
     color(m_readings, t.pal.ink);
     color(m_also, t.pal.ink);
-    color(m_codes, t.pal.inkMuted);
+    color(m_codes, t.mutedOn(t.pal.surfaceAlt));
     color(m_gloss, t.pal.ink);
     update();
 }

@@ -37,6 +37,8 @@ DesktopLayout::DesktopLayout(HomeShellState* state, std::function<void(VelmoSkin
     m_translation = new TranslationColumn(state, &m_theme, workspace);
     panes->addWidget(m_card, 14);
     panes->addWidget(m_translation, 10);
+    // At 900 px the 14:10 split leaves the column too narrow for the inspector's tile and buttons.
+    m_translation->setMinimumWidth(250);
     col->addLayout(panes, 1);
     row->addWidget(workspace, 1);
 
@@ -45,6 +47,10 @@ DesktopLayout::DesktopLayout(HomeShellState* state, std::function<void(VelmoSkin
     connect(tts, &VelmoTtsService::scopeChanged, this, &DesktopLayout::refreshAudio);
     connect(tts, &VelmoTtsService::progressChanged, this, &DesktopLayout::refreshAudio);
     connect(tts, &VelmoTtsService::highlightChanged, this, &DesktopLayout::onHighlight);
+    connect(tts, &VelmoTtsService::serviceUnreachableChanged, this, [this] {
+        refreshAudio();
+        m_sidebar->refreshFooter();
+    });
 
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, m_sidebar, &SidebarView::focusSearch);
