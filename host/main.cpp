@@ -5,6 +5,7 @@
 #include "host/app_delegate.h"
 #include "host/export_poster_cli.h"
 #include "host/main_window.h"
+#include "host/print_poem.h"
 #include "host/single_instance.h"
 
 #include <QApplication>
@@ -74,6 +75,8 @@ void scheduleScreenshot(host::MainWindow& window, const QString& file, const QSt
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (host::wantsPrintPoem(argc, argv))
+        return host::runPrintPoem(argc, argv);
     host::AppDelegate::setIdentity();
     const bool exportingPoster = host::preparePosterExport(argc, argv);
     QApplication app(argc, argv);

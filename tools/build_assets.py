@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Regenerates every committed asset from the pinned inputs: python3 tools/build_assets.py
 
-Inputs (build time only): npm chinese-poetry and pinyin-zhuyin (installed into
-tools/node_modules at the pinned versions when missing), Debian unicode-data
+Inputs (build time only): npm chinese-poetry, pinyin-zhuyin, pinyin-pro and to-jyutping
+(installed into tools/node_modules from package-lock.json when missing), Debian unicode-data
 (Unihan), opencc, librsvg2-bin and webp. Outputs are written deterministically, so
 a second run changes no byte.
 """
 import argparse
 import collections
+import copy
 import json
 import os
 import subprocess
@@ -17,9 +18,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, HERE)
 
-from velmo_assets import brand, catalogue, corpus, jsonio, lexicon, texts, unihan, zhuyin  # noqa: E402
+from velmo_assets import brand, catalogue, corpus, jsonio, lexicon, readings, texts, unihan, zhuyin  # noqa: E402
 
-NPM_PINS = {"chinese-poetry": "2.0.1", "pinyin-zhuyin": "1.0.4"}
+with open(os.path.join(HERE, "package.json"), encoding="utf-8") as _f:
+    NPM_PINS = json.load(_f)["dependencies"]
 NODE_MODULES = os.path.join(HERE, "node_modules")
 POETRY = os.path.join(NODE_MODULES, "chinese-poetry", "dist")
 ZHUYIN_JS = os.path.join(NODE_MODULES, "pinyin-zhuyin", "dist", "index.js")
@@ -39,8 +41,8 @@ def ensure_npm_inputs():
             wanted.append(f"{name}@{version}")
     if wanted:
         print("installing", " ".join(wanted))
-        subprocess.run(["npm", "install", "--no-save", "--no-audit", "--no-fund", "--prefix", HERE, *wanted],
-                       check=True)
+        # The lock file pins every package and its integrity hash.
+        subprocess.run(["npm", "ci", "--no-audit", "--no-fund", "--prefix", HERE], check=True)
 
 
 def corpus_chars(records):
@@ -64,6 +66,23 @@ def report_counts(records):
         print(f"  {field}: " + ", ".join(f"{k} {v}" for k, v in sorted(counts.items(), key=lambda t: -t[1])))
 
 
+def attach_readings(records, lex, table, conv):
+    """Readings in context on every record and the lexicon defaults they make most used."""
+    lex_before = {ch: list(e) for ch, e in lex.items()}
+    lib = readings.library_readings(records)
+    final = copy.deepcopy(lib)
+    used = readings.ClassicalTable(os.path.join(DATA, "classical_readings.tsv")).apply(records, final)
+    changed = readings.rechoose_defaults(lex, table, conv, readings.usage(records, final))
+    stored = readings.attach(records, final, lex)
+    print(f"readings in context: {stored} positions stored, {len(used)} table rows used, "
+          f"defaults changed: pinyin {changed['p']}, jyutping {changed['j']}")
+    cases = os.path.join(ROOT, "tests", "fixtures", "readings", "polyphone_cases.tsv")
+    n, tally, misses = readings.measure(readings.load_cases(cases), records, lex_before, lib, final, lex)
+    print(f"  polyphone test set ({n} cases): " + ", ".join(f"{k} {100.0 * v / n:.1f}%" for k, v in tally.items()))
+    for miss in misses:
+        print("    miss:", miss)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--skip-logos", action="store_true", help="leave assets/brand untouched")
@@ -79,16 +98,18 @@ def main():
     written = texts.load(os.path.join(DATA, "texts"))
     texts.check(written, records)
     texts.apply(records, written)
+    conv = zhuyin.Converter(ZHUYIN_JS)
+    in_corpus = corpus_chars(records)
+    common = lexicon.common_with_variants(table, COMMON_CHARS)
+    lex = lexicon.build(table, conv, in_corpus | set(common))
+    attach_readings(records, lex, table, conv)
+
     jsonio.write_records(out("data", "poems_corpus.json"), records)
     print(f"corpus: {len(records)} poems")
     report_counts(records)
     for k, v in builder.stats.items():
         print(f"  {k}: {v}")
 
-    conv = zhuyin.Converter(ZHUYIN_JS)
-    in_corpus = corpus_chars(records)
-    common = lexicon.common_with_variants(table, COMMON_CHARS)
-    lex = lexicon.build(table, conv, in_corpus | set(common))
     jsonio.write_records(out("data", "char_lexicon.json"), lex)
     print(f"lexicon: {len(lex)} characters")
     for label, chars in (("corpus", in_corpus), ("all", set(lex))):

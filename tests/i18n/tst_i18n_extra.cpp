@@ -38,6 +38,8 @@ QHash<QChar, QStringList> groups() {
     g[QLatin1Char('H')] = {u("form_清词"), u("form_古诗")};
     g[QLatin1Char('I')] = {u("form_先秦歌谣"), u("form_汉乐府"), u("form_乐府"), u("form_辞赋"),
                            u("form_现代诗")};
+    // Readings in context: every language with a map of its own has it.
+    g[QLatin1Char('R')] = {u("alsoReadings")};
     return g;
 }
 
@@ -109,7 +111,7 @@ private Q_SLOTS:
             {"zh-HK", ""}, // zh-HK borrows the zh-TW map, it has none of its own
         };
         for (const auto& [code, letters] : rows)
-            QTest::newRow(code) << u(code) << u(letters);
+            QTest::newRow(code) << u(code) << (*letters ? u(letters) + QLatin1Char('R') : QString());
     }
 
     // The read-aloud failure names the service's address in every language.

@@ -5,7 +5,7 @@ import os
 UNIHAN_DIR = "/usr/share/unicode"
 
 WANTED = {
-    "Readings": {"kMandarin", "kCantonese", "kDefinition", "kHanyuPinlu"},
+    "Readings": {"kMandarin", "kCantonese", "kDefinition", "kHanyuPinlu", "kXHC1983"},
     "DictionaryLikeData": {"kCangjie"},
     "Variants": {"kTraditionalVariant", "kSimplifiedVariant", "kZVariant", "kSemanticVariant"},
 }

@@ -39,6 +39,30 @@ CharAnnotation CharLexicon::lookup(const QString& c) const {
     return a;
 }
 
+CharReadings CharLexicon::readingsOf(const QString& c) const {
+    CharReadings r;
+    auto it = m_entries.constFind(c);
+    if (it == m_entries.cend() || it->size() < 5)
+        return r;
+    const QStringList& e = *it;
+    auto split = [](const QString& text) { return text.split(QLatin1Char(' '), Qt::SkipEmptyParts); };
+    r.pinyin = QStringList{e[0]};
+    r.bopomofo = QStringList{e[1]};
+    r.jyutping = QStringList{e[2]};
+    // Other readings follow the gloss: [6] pinyin, [7] their bopomofo ("-" for none), [8] jyutping.
+    if (e.size() >= 9) {
+        const QStringList pinyin = split(e[6]);
+        const QStringList bopomofo = split(e[7]);
+        for (qsizetype i = 0; i < pinyin.size(); ++i) {
+            const QString b = i < bopomofo.size() ? bopomofo[i] : QString();
+            r.pinyin.append(pinyin[i]);
+            r.bopomofo.append(b == QLatin1String("-") ? QString() : b);
+        }
+        r.jyutping.append(split(e[8]));
+    }
+    return r;
+}
+
 LexiconParseResult parseLexicon(const QByteArray& utf8) {
     LexiconParseResult r;
     const auto decoded = json::decode(utf8, r.error);

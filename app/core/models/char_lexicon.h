@@ -24,6 +24,14 @@ struct CharAnnotation {
     bool operator==(const CharAnnotation&) const = default;
 };
 
+// Every reading the lexicon knows for a character, its default first. The
+// bopomofo list pairs with the pinyin list ("" where a pinyin has none).
+struct CharReadings {
+    QStringList pinyin;
+    QStringList bopomofo;
+    QStringList jyutping;
+};
+
 class CharLexicon {
 public:
     CharLexicon() = default;
@@ -32,6 +40,8 @@ public:
     static std::optional<CharLexicon> fromJson(const QJsonObject& obj, QString* error = nullptr);
 
     CharAnnotation lookup(const QString& character) const;
+    // The default readings and, when the entry carries them after the gloss, the others.
+    CharReadings readingsOf(const QString& character) const;
     qsizetype size() const { return m_entries.size(); }
 
 private:

@@ -75,6 +75,7 @@ std::optional<Poem> Poem::fromJson(const QJsonObject& o, QString* e) {
             *e = QStringLiteral("\"imagery\" is not an array of texts");
         return std::nullopt;
     }
+    p.readings = PoemReadings::fromJson(o);
     return p;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/models/locale_item.h"
+#include "app/core/models/poem_readings.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -33,6 +34,8 @@ struct Poem {
     QStringList linesHk;
     QMap<QString, QString> translations;
     QMap<QString, QString> appreciation;
+    // Readings in context; empty for corpora that carry none.
+    PoemReadings readings;
 
     // Nothing when a value has the wrong type (the corpus then fails as a whole).
     static std::optional<Poem> fromJson(const QJsonObject& obj, QString* error = nullptr);

@@ -14,6 +14,7 @@ const StringTable& mainTable() {
         t.insert(QStringLiteral("en"), mainEn());
         addAsianMainMaps(t);
         addEuropeanMainMaps(t);
+        addReadingsInContextStrings(t);
         addFeedbackTexts(t);
         return t;
     }();

@@ -27,6 +27,8 @@ StringMap mainZhTw();
 StringMap mainEn();
 void addAsianMainMaps(StringTable& table);    // vi ja ko th ms id my hi ar
 void addEuropeanMainMaps(StringTable& table); // es fr de ru pt it tr nl pl
+// Strings of readings in context, added to the maps above.
+void addReadingsInContextStrings(StringTable& table);
 // Reading-screen feedback texts, added to every language's map.
 void addFeedbackTexts(StringTable& table);
 

@@ -1,5 +1,6 @@
 // The operations of the library and the desktop reading screen: every tap of
 // those views lands here as one state change.
+#include "app/core/models/readings_in_context.h"
 #include "app/core/state/home_shell_state.h"
 #include "app/core/state/reader_cells.h"
 #include "app/core/utils/text_utils.h"
@@ -25,7 +26,7 @@ void HomeShellState::inspectFirstCharacters(const Poem& poem) {
     if (lines.isEmpty() || lines.first().isEmpty())
         return; // an empty first line leaves the inspector as it was
     const QStringList chars = graphemes(lines.first());
-    _inspectedChar = _lexicon.lookup(chars.first());
+    _inspectedChar = annotationInPoem(poem, _lexicon, chars.first(), 0, 0);
     _inspectedPhrase = reader::stripPhrasePunctuation(chars.mid(0, 2).join(QString()));
 }
 
@@ -138,7 +139,7 @@ void HomeShellState::tapDesktopCell(bool verticalLayout, int line, int index) {
     if (index < 0 || index >= chars.size())
         return;
     const QString& ch = chars[index];
-    const CharAnnotation annotation = _lexicon.lookup(ch);
+    const CharAnnotation annotation = annotationInPoem(*poem, _lexicon, ch, line, index);
     const QString key = reader::desktopCellKey(poem->id, verticalLayout, line, index);
     if (reader::desktopMasked(_reciteMode, annotation, index, _revealedChars, key))
         _revealedChars.insert(key);

@@ -1,5 +1,6 @@
 #include "app/core/state/home_shell_state.h"
 
+#include "app/core/models/readings_in_context.h"
 #include "app/core/services/corpus_ota_service.h"
 #include "app/core/services/poem_notes_service.h"
 #include "app/core/state/locale_detection.h"
@@ -233,7 +234,7 @@ QCoro::Task<> HomeShellState::_loadData() {
     const QString firstLine = lines.isEmpty() ? QString() : lines.first();
     if (!firstLine.isEmpty()) {
         const QStringList chars = graphemes(firstLine);
-        _inspectedChar = _lexicon.lookup(chars.first());
+        _inspectedChar = annotationInPoem(first, _lexicon, chars.first(), 0, 0);
         _inspectedPhrase = chars.mid(0, 2).join(QString());
     }
     // The title bar and the widget need a poem, not its lines in this script.

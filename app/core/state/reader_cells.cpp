@@ -1,5 +1,7 @@
 #include "app/core/state/reader_cells.h"
 
+#include "app/core/models/readings_in_context.h"
+#include "app/core/services/i18n_extra.h"
 #include "app/core/state/home_shell_state.h"
 #include "app/core/utils/text_utils.h"
 
@@ -21,6 +23,19 @@ QString phoneticFor(const CharAnnotation& annotation, const LocaleItem& locale) 
     if (locale.defaultPhonetic == QLatin1String("jyutping"))
         return annotation.jyutping;
     return annotation.pinyin;
+}
+
+QString otherReadingsLine(const CharLexicon& lexicon, const CharAnnotation& shown,
+                          const QString& localeCode) {
+    const OtherReadings others = otherReadings(lexicon, shown);
+    QStringList groups;
+    for (const QStringList* list : {&others.pinyin, &others.bopomofo, &others.jyutping})
+        if (!list->isEmpty())
+            groups.append(list->join(QStringLiteral(" / ")));
+    if (groups.isEmpty())
+        return {};
+    return I18nExtra::t(localeCode, QStringLiteral("alsoReadings")) + QStringLiteral(": ") +
+           groups.join(QStringLiteral(" · "));
 }
 
 QString inputCodeFor(const CharAnnotation& annotation, bool useQuick) {
@@ -56,7 +71,7 @@ QList<DesktopLine> buildDesktopLines(const HomeShellState& state, const Poem& po
         for (qsizetype ci = 0; ci < chars.size(); ++ci) {
             DesktopCell cell;
             cell.character = chars[ci];
-            cell.annotation = state._lexicon.lookup(cell.character);
+            cell.annotation = annotationInPoem(poem, state._lexicon, cell.character, int(li), int(ci));
             cell.key = desktopCellKey(poem.id, vertical, int(li), int(ci));
             cell.offset = offset;
             cell.masked =

@@ -21,6 +21,10 @@ QString stripPhrasePunctuation(const QString& text);
 
 // The reading of the locale's phonetic system: bopomofo, jyutping or pinyin.
 QString phoneticFor(const CharAnnotation& annotation, const LocaleItem& locale);
+// The inspector's line of other readings, e.g. "also: zhǎng · ㄓㄤˇ · zoeng2", in the
+// locale's words; "" when the character has no others.
+QString otherReadingsLine(const CharLexicon& lexicon, const CharAnnotation& shown, const QString& localeCode);
+
 // The quick code when useQuick, else the Cangjie code.
 QString inputCodeFor(const CharAnnotation& annotation, bool useQuick);
 

@@ -2,6 +2,7 @@
 
 #include "app/core/services/i18n_extra.h"
 #include "app/core/state/home_shell_state.h"
+#include "app/core/state/reader_cells.h"
 #include "app/ui/common/controls.h"
 #include "app/ui/common/flow_layout.h"
 #include "app/ui/common/reader_theme.h"
@@ -69,11 +70,13 @@ InspectorCard::InspectorCard(HomeShellState* state, const ReaderTheme* theme, QW
     details->setSpacing(5);
     m_readings = new QLabel(this);
     m_readings->setObjectName(QStringLiteral("inspectorReadings"));
+    m_also = new QLabel(this);
+    m_also->setObjectName(QStringLiteral("inspectorOtherReadings"));
     m_codes = new QLabel(this);
     m_codes->setObjectName(QStringLiteral("inspectorCodes"));
     m_gloss = new QLabel(this);
     m_gloss->setObjectName(QStringLiteral("inspectorGloss"));
-    for (QLabel* l : {m_readings, m_codes, m_gloss}) {
+    for (QLabel* l : {m_readings, m_also, m_codes, m_gloss}) {
         l->setWordWrap(true);
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
         details->addWidget(l);
@@ -127,6 +130,7 @@ void InspectorCard::applyTheme() {
     const ReaderTheme& t = *m_theme;
     m_heading->setFont(t.ui(14, QFont::Bold));
     m_readings->setFont(t.ui(14.5, QFont::Medium));
+    m_also->setFont(t.ui(13.5));
     m_codes->setFont(t.ui(13.5));
     m_gloss->setFont(t.ui(13.5));
     auto color = [](QLabel* l, const QColor& c) {
@@ -136,6 +140,7 @@ void InspectorCard::applyTheme() {
     };
     color(m_heading, t.accentOn(t.pal.surfaceAlt));
     color(m_readings, t.pal.ink);
+    color(m_also, t.pal.ink);
     color(m_codes, t.mutedOn(t.pal.surfaceAlt));
     color(m_gloss, t.pal.ink);
     update();
@@ -156,6 +161,9 @@ void InspectorCard::refresh() {
     m_readings->setText(t("pinyin") + QLatin1Char(' ') + a.pinyin + QStringLiteral(" · ") + t("bopomofo") +
                         QLatin1Char(' ') + a.bopomofo + QStringLiteral(" · ") + t("jyutping") +
                         QLatin1Char(' ') + a.jyutping);
+    const QString also = reader::otherReadingsLine(s._lexicon, a, code);
+    m_also->setVisible(!also.isEmpty());
+    m_also->setText(also);
     m_codes->setText(t("cangjie") + QStringLiteral(": ") + a.cangjie + QStringLiteral(" ｜ ") + t("quick") +
                      QStringLiteral(": ") + a.quick);
     m_gloss->setVisible(!a.unihan.isEmpty());

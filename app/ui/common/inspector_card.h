@@ -33,6 +33,7 @@ private:
     QLabel* m_heading;
     class CharTile* m_tile;
     QLabel* m_readings;
+    QLabel* m_also;
     QLabel* m_codes;
     QLabel* m_gloss;
     PillButton* m_readChar;

@@ -1,0 +1,253 @@
+"""Readings in context: what each character of a poem is read as in that line.
+
+pinyin-pro reads the Simplified lines and to-jyutping the Hong Kong lines (see
+readings_in_context.cjs); the reviewed table data/classical_readings.tsv then
+corrects what both, tuned to modern text, get wrong in classical verse. The
+lexicon default of every character becomes its reading used most in the corpus,
+and each poem record carries only the positions that differ from the defaults.
+
+Record key "readings" (optional): {"p": "...", "j": "..."}, each a space-separated
+list of L.Ireading items: line L (0-based), grapheme index I in that line (0-based),
+then the toned pinyin ("p", valid for linesSc, linesTw and linesHk alike, which
+align character for character) or the jyutping ("j"). Empty lists are left out.
+
+Lexicon entries gain three elements after the gloss when a character has other
+readings: [6] other pinyin readings, [7] their bopomofo (same order), [8] other
+jyutping readings, each space-separated, most used first.
+"""
+import collections
+import json
+import os
+import re
+import subprocess
+import unicodedata
+
+from . import lexicon as lexicon_mod
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCRIPT = os.path.join(HERE, "readings_in_context.cjs")
+SYSTEMS = ("p", "j")
+
+_CONTEXT = re.compile(r"^([^\[\]]*)\[(.)\]([^\[\]]*)$")
+_PINYIN = re.compile(r"^[a-zA-ZüÜ\u0300-\u036f\u00c0-\u01dc]+$")
+_JYUTPING = re.compile(r"^[a-z]+[1-6]$")
+
+
+def _nfc(text):
+    return unicodedata.normalize("NFC", text)
+
+
+# ------------------------------------------------------------------ libraries
+def library_readings(records):
+    """Per poem {"p": [[syllable per character]], "j": [[...]]} from pinyin-pro and to-jyutping."""
+    payload = json.dumps([{"sc": r["linesSc"], "hk": r["linesHk"]} for r in records], ensure_ascii=False)
+    done = subprocess.run(["node", SCRIPT], input=payload.encode("utf-8"), capture_output=True, check=False)
+    if done.returncode != 0:
+        raise SystemExit("readings in context failed: " + done.stderr.decode("utf-8", "replace"))
+    out = json.loads(done.stdout.decode("utf-8"))
+    for poem in out:
+        for system in SYSTEMS:
+            poem[system] = [[_nfc(s) for s in line] for line in poem[system]]
+    return out
+
+
+# ------------------------------------------------------------------ reviewed table
+class ClassicalTable:
+    """Rows of data/classical_readings.tsv: a Simplified context with the character in brackets,
+    its pinyin and jyutping ("-" leaves that system to the library), and a comment."""
+
+    def __init__(self, path):
+        self.rows = []
+        with open(path, encoding="utf-8") as f:
+            for number, raw in enumerate(f, 1):
+                line = raw.rstrip("\n")
+                if not line.strip() or line.startswith("#"):
+                    continue
+                cols = line.split("\t")
+                if len(cols) != 4 or not cols[3].strip():
+                    raise SystemExit(f"{path}:{number}: want context, pinyin, jyutping and a comment")
+                m = _CONTEXT.match(cols[0])
+                if not m:
+                    raise SystemExit(f"{path}:{number}: the context must mark one character as [x]")
+                pinyin, jyutping = _nfc(cols[1]), cols[2]
+                if pinyin != "-" and not _PINYIN.match(pinyin):
+                    raise SystemExit(f"{path}:{number}: bad pinyin {pinyin!r}")
+                if jyutping != "-" and not _JYUTPING.match(jyutping):
+                    raise SystemExit(f"{path}:{number}: bad jyutping {jyutping!r}")
+                before, char, after = m.groups()
+                self.rows.append((before + char + after, len(before), pinyin, jyutping))
+
+    def apply(self, records, readings):
+        """Overrides library readings in place; a longer context wins over a shorter one."""
+        used = collections.Counter()
+        for rec, ctx in zip(records, readings):
+            for li, line in enumerate(rec["linesSc"]):
+                won = {}
+                for ri, (text, offset, pinyin, jyutping) in enumerate(self.rows):
+                    start = line.find(text)
+                    while start >= 0:
+                        pos = start + offset
+                        for system, value in (("p", pinyin), ("j", jyutping)):
+                            if value == "-":
+                                continue
+                            if won.get((system, pos), -1) <= len(text):
+                                won[(system, pos)] = len(text)
+                                ctx[system][li][pos] = value
+                                used[ri] += 1
+                        start = line.find(text, start + 1)
+        return used
+
+
+# ------------------------------------------------------------------ lexicon defaults
+def _positions(rec):
+    for li, (sc, tw, hk) in enumerate(zip(rec["linesSc"], rec["linesTw"], rec["linesHk"])):
+        for i, chars in enumerate(zip(sc, tw, hk)):
+            yield li, i, set(chars)
+
+
+def usage(records, readings):
+    """char -> system -> Counter of readings in context (each position counted once per character)."""
+    counts = collections.defaultdict(lambda: {s: collections.Counter() for s in SYSTEMS})
+    for rec, ctx in zip(records, readings):
+        for li, i, chars in _positions(rec):
+            for system in SYSTEMS:
+                value = ctx[system][li][i]
+                if value:
+                    for ch in chars:
+                        counts[ch][system][value] += 1
+    return counts
+
+
+def _dictionary_pinyin(entry):
+    out = []
+    for field in ("kMandarin", "kHanyuPinlu", "kXHC1983"):
+        for token in entry.get(field, "").split():
+            token = token.split(":")[-1].split("(")[0]
+            for syl in token.split(","):
+                if syl and syl not in out:
+                    out.append(_nfc(syl))
+    return out
+
+
+def rechoose_defaults(lex, table, zhuyin, counts):
+    """Makes the most used reading in context each entry's default and keeps the others after the gloss."""
+    changed = collections.Counter()
+    for ch, entry in lex.items():
+        used = counts.get(ch)
+        src = lexicon_mod._reading_source(table, ch)
+        known = {"p": _dictionary_pinyin(src), "j": src.get("kCantonese", "").split()}
+        chosen = {}
+        others = {}
+        for system, idx in (("p", 0), ("j", 2)):
+            current = entry[idx]
+            ranked = []
+            if used:
+                ranked = [r for r, _ in sorted(used[system].items(), key=lambda t: (-t[1], t[0] != current, t[0]))]
+            default = ranked[0] if ranked else current
+            if default != current and current:
+                changed[system] += 1
+            rest = [r for r in ranked + [current] + known[system] if r and r != default]
+            chosen[system] = default
+            others[system] = list(dict.fromkeys(rest))
+        entry[0] = chosen["p"]
+        entry[1] = zhuyin.convert(chosen["p"])
+        entry[2] = chosen["j"]
+        del entry[6:]
+        if others["p"] or others["j"]:
+            bopomofo = [zhuyin.convert(p) or "-" for p in others["p"]]
+            entry += [" ".join(others["p"]), " ".join(bopomofo), " ".join(others["j"])]
+    return changed
+
+
+# ------------------------------------------------------------------ sparse record key
+def attach(records, readings, lex):
+    """Adds "readings" to every record whose readings differ anywhere from the lexicon defaults."""
+    stored = 0
+    for rec, ctx in zip(records, readings):
+        items = {s: [] for s in SYSTEMS}
+        for li, i, chars in _positions(rec):
+            for system, idx in (("p", 0), ("j", 2)):
+                value = ctx[system][li][i]
+                if not value:
+                    continue
+                defaults = {lex[c][idx] if c in lex else "" for c in chars}
+                if defaults != {value}:
+                    items[system].append(f"{li}.{i}{value}")
+        packed = {s: " ".join(v) for s, v in items.items() if v}
+        rec.pop("readings", None)
+        if packed:
+            rec["readings"] = packed
+            stored += sum(len(v) for v in items.values())
+    return stored
+
+
+def parse(packed):
+    """The inverse of attach for one record: {system: {(line, index): reading}}."""
+    out = {s: {} for s in SYSTEMS}
+    for system, text in (packed or {}).items():
+        for item in text.split():
+            m = re.match(r"^(\d+)\.(\d+)(.+)$", item)
+            out[system][(int(m.group(1)), int(m.group(2)))] = m.group(3)
+    return out
+
+
+# ------------------------------------------------------------------ test set
+def load_cases(path):
+    """(title, run, character, pinyin, jyutping) rows of the polyphone test set."""
+    rows = []
+    with open(path, encoding="utf-8") as f:
+        for raw in f:
+            line = raw.rstrip("\n")
+            if line.strip() and not line.startswith("#"):
+                rows.append(tuple(_nfc(c) for c in line.split("\t")))
+    return rows
+
+
+_MARKS = re.compile(r"[，。！？、；：]")
+
+
+def _bare_lines(records):
+    """(record, line, text without marks, index in the line of each kept character)."""
+    for ri, rec in enumerate(records):
+        for li, line in enumerate(rec["linesSc"]):
+            kept = [i for i, c in enumerate(line) if not _MARKS.match(c)]
+            yield ri, li, "".join(line[i] for i in kept), kept
+
+
+def locate(bare, records, title, run, char):
+    """(record index, line, index) of char in the first line whose text without marks holds run,
+    preferring poems whose title contains the given one; None when no line does."""
+    found = []
+    for ri, li, text, kept in bare:
+        at = text.find(run)
+        if at >= 0:
+            found.append((title not in records[ri]["titleSc"], ri, li, kept[at + run.index(char)]))
+    if not found:
+        return None
+    return min(found)[1:]
+
+
+def measure(cases, records, lex_before, lib, final, lex_after):
+    """Share of right pinyin and jyutping: lexicon alone, each library alone, and the result."""
+    tally = collections.Counter()
+    misses = []
+    n = 0
+    bare = list(_bare_lines(records))
+    for title, run, char, pinyin, jyutping in cases:
+        where = locate(bare, records, title, run, char)
+        if where is None:
+            continue
+        n += 1
+        ri, li, i = where
+        sc, hk = records[ri]["linesSc"][li][i], records[ri]["linesHk"][li][i]
+        got = parse(records[ri].get("readings"))
+        tally["lexicon p"] += lex_before.get(sc, [""])[0] == pinyin
+        tally["lexicon j"] += lex_before.get(hk, ["", "", ""])[2] == jyutping
+        tally["pinyin-pro p"] += lib[ri]["p"][li][i] == pinyin
+        tally["to-jyutping j"] += lib[ri]["j"][li][i] == jyutping
+        tally["result p"] += got["p"].get((li, i), lex_after[sc][0]) == pinyin
+        tally["result j"] += got["j"].get((li, i), lex_after[hk][2]) == jyutping
+        final_p, final_j = final[ri]["p"][li][i], final[ri]["j"][li][i]
+        if final_p != pinyin or final_j != jyutping:
+            misses.append(f"{title} {run} {char}: {final_p}/{final_j}, want {pinyin}/{jyutping}")
+    return n, tally, misses
