@@ -1,6 +1,7 @@
 // The reading screen's state shows readings in context: the grid cells, the
 // character put into the inspector at start-up and on a tap, in each locale.
 #include "app/core/state/home_shell_state.h"
+#include "app/core/state/mobile_cells.h"
 #include "app/core/state/reader_cells.h"
 #include "app/core/utils/web_url.h"
 #include "tests/support/fakes.h"
@@ -89,6 +90,15 @@ private Q_SLOTS:
         QCOMPARE(reader::phoneticFor(lines[0].cells[0].annotation, l), first);
         QCOMPARE(reader::phoneticFor(lines[0].cells[4].annotation, l), grass);
         QCOMPARE(reader::phoneticFor(lines[0].cells[5].annotation, l), grows);
+        // The narrow layout's clause rows and columns read them the same way.
+        for (const bool vertical : {false, true}) {
+            QList<reader::MobileCell> cells;
+            for (const reader::MobileRow& row : reader::buildMobileRows(f.s, *f.s.currentPoem(), vertical))
+                cells += row.cells;
+            QCOMPARE(cells.size(), 7);
+            QCOMPARE(reader::phoneticFor(cells[0].annotation, l), first);
+            QCOMPARE(reader::phoneticFor(cells[5].annotation, l), grows);
+        }
 
         f.s.tapDesktopCell(false, 0, 5);
         QCOMPARE(reader::phoneticFor(*f.s._inspectedChar, l), grows);

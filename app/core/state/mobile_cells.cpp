@@ -1,7 +1,11 @@
 #include "app/core/state/mobile_cells.h"
 
+#include "app/core/models/readings_in_context.h"
 #include "app/core/state/home_shell_state.h"
 #include "app/core/utils/text_utils.h"
+
+#include <QHash>
+#include <QPair>
 
 namespace velmo::reader {
 
@@ -25,6 +29,16 @@ QList<MobileRow> buildMobileRows(const HomeShellState& state, const Poem& poem, 
     } else {
         clauses = splitMobileClausesWithOffsets(lines, spoken.lineStarts);
     }
+    // Where each character sits in its line, for its reading in this poem.
+    QHash<int, QPair<int, int>> placeAt;
+    for (qsizetype li = 0; li < lines.size(); ++li) {
+        int at = spoken.lineStarts.value(li, 0);
+        int index = 0;
+        for (const QString& g : graphemes(lines[li])) {
+            placeAt.insert(at, {int(li), index++});
+            at += int(g.size());
+        }
+    }
     const QString inspected = state._inspectedChar && state._inspectedChar->isAnnotated()
                                   ? state._inspectedChar->character
                                   : QString();
@@ -39,7 +53,10 @@ QList<MobileRow> buildMobileRows(const HomeShellState& state, const Poem& poem, 
         for (qsizetype i = 0; i < chars.size(); ++i) {
             MobileCell cell;
             cell.character = chars[i];
-            cell.annotation = state._lexicon.lookup(cell.character);
+            const auto place = placeAt.constFind(offset);
+            cell.annotation = place == placeAt.cend() ? state._lexicon.lookup(cell.character)
+                                                      : annotationInPoem(poem, state._lexicon, cell.character,
+                                                                         place->first, place->second);
             cell.key = mobileCellKey(poem.id, vertical, int(r), int(i));
             cell.offset = offset;
             cell.masked = mobileMasked(state._reciteMode, cell.annotation, state._revealedChars, cell.key);

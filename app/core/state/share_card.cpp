@@ -1,5 +1,6 @@
 #include "app/core/state/share_card.h"
 
+#include "app/core/models/readings_in_context.h"
 #include "app/core/services/i18n_extra.h"
 #include "app/core/services/poem_notes_service.h"
 #include "app/core/services/service_settings.h"
@@ -481,10 +482,12 @@ QList<PosterLine> ShareCardDialogState::posterLines(const QStringList& lines) co
     for (int li = 0; li < lines.size(); ++li) {
         PosterLine row;
         int offset = 0;
+        int index = 0;
         for (const QString& g : graphemes(lines[li])) {
             PosterCell cell{g, {}, {}};
             if (_showPhonetic || _showCangjie) {
-                const CharAnnotation a = m_in.lexicon.lookup(g);
+                // The reading the character has in this poem, as on the reading screen.
+                const CharAnnotation a = annotationInPoem(m_in.poem, m_in.lexicon, g, li, index);
                 if (_showPhonetic)
                     cell.reading = _phoneticFor(a, li, offset);
                 if (_showCangjie)
@@ -492,6 +495,7 @@ QList<PosterLine> ShareCardDialogState::posterLines(const QStringList& lines) co
             }
             row << cell;
             offset += int(g.size());
+            ++index;
         }
         out << row;
     }
