@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTimeZone>
+#include <algorithm>
+#include <chrono>
 #include <unistd.h>
 
 namespace velmo::engine {
@@ -31,16 +34,22 @@ std::optional<QString> writeFileAtomically(const QString& path, const QByteArray
 QString setAsideUnreadable(const QString& path, int keep) {
     const QFileInfo info(path);
     const QString prefix = info.fileName() + QStringLiteral(".unreadable-");
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss.zzz"));
+    // Nanoseconds, so copies set aside in quick succession still sort in the
+    // order they were made.
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const qint64 ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+    const QString stamp = QDateTime::fromMSecsSinceEpoch(ns / 1'000'000, QTimeZone::utc())
+                              .toString(QStringLiteral("yyyyMMdd'T'HHmmss")) +
+                          QStringLiteral(".%1").arg(ns % 1'000'000'000, 9, 10, QLatin1Char('0'));
     QString target = info.absolutePath() + QLatin1Char('/') + prefix + stamp;
-    // Two set-asides within one millisecond still keep both.
     for (int n = 2; QFileInfo::exists(target); ++n)
         target =
             info.absolutePath() + QLatin1Char('/') + prefix + stamp + QLatin1Char('-') + QString::number(n);
     if (!QFile::rename(path, target))
         return {};
     QDir dir(info.absolutePath());
-    const QStringList copies = dir.entryList({prefix + QLatin1Char('*')}, QDir::Files, QDir::Name);
+    QStringList copies = dir.entryList({prefix + QLatin1Char('*')}, QDir::Files, QDir::NoSort);
+    std::sort(copies.begin(), copies.end()); // code-unit order is time order here
     for (qsizetype i = 0; i + keep < copies.size(); ++i)
         dir.remove(copies.at(i));
     return target;

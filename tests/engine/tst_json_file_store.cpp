@@ -147,7 +147,8 @@ void TstJsonFileStore::keepsTheNewestThreeUnreadableCopies() {
     }
     QStringList asides =
         QDir(dir.path())
-            .entryList({QStringLiteral("preferences.json.unreadable-*")}, QDir::Files, QDir::Name);
+            .entryList({QStringLiteral("preferences.json.unreadable-*")}, QDir::Files, QDir::NoSort);
+    std::sort(asides.begin(), asides.end());
     QCOMPARE(asides.size(), 3);
     QStringList contents;
     for (const QString& name : asides) {

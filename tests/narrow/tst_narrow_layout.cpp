@@ -9,6 +9,7 @@
 #include "app/ui/narrow/narrow_reading_view.h"
 #include "app/ui/narrow/narrow_shell.h"
 #include "app/ui/narrow/narrow_widgets.h"
+#include "app/ui/share/share_card_dialog.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_env.h"
 
@@ -234,13 +235,16 @@ void TstNarrowLayout::headerBookmarkAndShare() {
     s.click(s.find("headerBookmark"));
     QCOMPARE(s.state()._bookmarks.contains(id), !was);
     QCOMPARE(s.find<IconButton>("headerBookmark")->iconKind(), was ? Icon::bookmark : Icon::bookmarkFilled);
-    QSignalSpy share(s.narrow(), &NarrowShell::shareRequested);
-    s.click(s.find("headerShare"));
-    QCOMPARE(share.count(), 1);
-    QVERIFY(s.narrow()->noticeText().contains("分享"));
     s.click(s.find("headerSearch"));
     QCOMPARE(s.state()._mobileTab, 1);
     QVERIFY(s.find("mobileSearchBox")->hasFocus());
+    QSignalSpy share(s.narrow(), &NarrowShell::shareRequested);
+    s.click(s.find("headerShare"));
+    QCOMPARE(share.count(), 1);
+    // The share card opens over the window.
+    auto* dialog = s.narrow()->window()->findChild<ShareCardDialog*>();
+    QVERIFY(dialog && dialog->isVisible());
+    dialog->close();
 }
 
 void TstNarrowLayout::settingsTabHostsThePage() {
