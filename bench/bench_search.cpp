@@ -3,10 +3,12 @@
 // synthetic corpus of 330,000 poems.
 
 #include "app/core/state/home_shell_state.h"
+#include "app/core/state/latin_search.h"
 #include "engine/asset_bundle.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <map>
 #include <random>
 
 using namespace velmo;
@@ -82,6 +84,14 @@ QList<Poem> syntheticCorpus(qsizetype count, const QList<Poem>& seed) {
     return poems;
 }
 
+CharLexicon bundledLexicon() {
+    const engine::AssetData data =
+        engine::AssetBundle::loadSync(QStringLiteral("assets/data/char_lexicon.json"));
+    if (!data.bytes)
+        return {};
+    return parseLexicon(*data.bytes).lexicon.value_or(CharLexicon{});
+}
+
 struct Fixture {
     QList<Poem> poems;
     std::unique_ptr<HomeShellState> state;
@@ -95,14 +105,18 @@ Fixture& fixture(bool synthetic) {
         f.state = std::make_unique<HomeShellState>();
         f.state->_poems = f.poems;
         f.state->_searchIndex = HomeShellState::_buildSearchIndex(f.poems);
+        f.state->_lexicon = bundledLexicon();
     }
     return f;
 }
 
 const QStringList& queries() {
-    // A common character, a two-character phrase, a rare name, a miss.
-    static const QStringList q = {QStringLiteral("月"), QStringLiteral("明月"), QStringLiteral("李白"),
-                                  QStringLiteral("不存在的词")};
+    // A common character, a two-character phrase, a rare name, a miss; then
+    // Latin letters: a title and an author in pinyin, an English word.
+    static const QStringList q = {QStringLiteral("月"),       QStringLiteral("明月"),
+                                  QStringLiteral("李白"),     QStringLiteral("不存在的词"),
+                                  QStringLiteral("jingyesi"), QStringLiteral("li bai"),
+                                  QStringLiteral("moon")};
     return q;
 }
 
@@ -111,6 +125,10 @@ void BM_FilteredPoems(benchmark::State& bs) {
     const QString query = queries().at(bs.range(1));
     HomeShellState& s = *f.state;
     qsizetype hits = 0;
+    // The pinyin and English keys are built once, on the first Latin query (BM_LatinKeysBuild).
+    s._searchQuery = query;
+    s._filteredCache.reset();
+    s._filteredPoems();
     for (auto _ : bs) {
         s._searchQuery = query;
         s._filteredCache.reset(); // a new query: what a committed keystroke costs
@@ -127,16 +145,44 @@ void BM_PlainScan(benchmark::State& bs) {
     const QString q = queries().at(bs.range(1)).toLower();
     std::vector<const Poem*> found;
     found.reserve(size_t(f.poems.size()));
+    // Latin queries also scan the pinyin and English keys (built outside the timing).
+    const latin::Query lq = latin::parseQuery(q);
+    static std::map<bool, latin::Index> latinKeys;
+    const bool synthetic = bs.range(0) != 0;
+    if (lq.latin && !latinKeys.count(synthetic))
+        latinKeys[synthetic] = latin::buildIndex(f.poems, f.state->_lexicon, [](const Poem& p) {
+            return latin::EnglishTexts{{}, {}, p.translations.value(QStringLiteral("en"))};
+        });
     for (auto _ : bs) {
         found.clear();
-        for (const detail::PoemSearchEntry& e : f.state->_searchIndex)
-            if (e.titleScKey.contains(q) || e.titleTwKey.contains(q) || e.titleHkKey.contains(q) ||
-                e.authorScKey.contains(q) || e.authorTcKey.contains(q) || e.linesScKey.contains(q) ||
-                e.linesTwKey.contains(q))
+        for (qsizetype i = 0; i < f.state->_searchIndex.size(); ++i) {
+            const detail::PoemSearchEntry& e = f.state->_searchIndex[i];
+            bool hit = e.titleScKey.contains(q) || e.titleTwKey.contains(q) || e.titleHkKey.contains(q) ||
+                       e.authorScKey.contains(q) || e.authorTcKey.contains(q) || e.linesScKey.contains(q) ||
+                       e.linesTwKey.contains(q);
+            if (!hit && lq.latin) {
+                const latin::Keys& k = latinKeys[synthetic].keys[i];
+                hit = k.titlePinyin.contains(lq.compact) || k.authorPinyin.contains(lq.compact) ||
+                      k.englishTitle.contains(lq.words) || k.englishAuthor.contains(lq.words) ||
+                      k.englishText.contains(lq.words);
+            }
+            if (hit)
                 found.push_back(&e.poem);
+        }
         benchmark::DoNotOptimize(found.data());
     }
     bs.counters["hits"] = double(found.size());
+}
+
+// The one-time cost of the pinyin and English keys, paid on the first Latin query.
+void BM_LatinKeysBuild(benchmark::State& bs) {
+    Fixture& f = fixture(bs.range(0) != 0);
+    for (auto _ : bs) {
+        const latin::Index keys = latin::buildIndex(f.poems, f.state->_lexicon, [](const Poem& p) {
+            return latin::EnglishTexts{{}, {}, p.translations.value(QStringLiteral("en"))};
+        });
+        benchmark::DoNotOptimize(keys.keys.size());
+    }
 }
 
 // Every render asks again: an unchanged signature answers from the cache.
@@ -158,6 +204,7 @@ void corpusAndQuery(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_FilteredPoems)->Apply(corpusAndQuery);
 BENCHMARK(BM_PlainScan)->Apply(corpusAndQuery);
+BENCHMARK(BM_LatinKeysBuild)->ArgName("synthetic")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilteredPoemsCached)->ArgName("synthetic")->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 
 } // namespace

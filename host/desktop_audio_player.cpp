@@ -1,8 +1,11 @@
 #include "host/desktop_audio_player.h"
 
 #include "app/core/utils/pending_result.h"
+#include "host/mp3_info_frame.h"
 
 #include <QAudioOutput>
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 
 namespace velmo::host {
@@ -15,7 +18,7 @@ DesktopAudioPlayer::DesktopAudioPlayer(QObject* parent)
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &DesktopAudioPlayer::onStatus);
     connect(m_player, &QMediaPlayer::errorOccurred, this, &DesktopAudioPlayer::onError);
     connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 ms) {
-        if ((m_started || m_start) && ms > 0)
+        if ((m_started || m_start) && ms > 0 && m_knownDuration <= 0)
             Q_EMIT durationChanged(ms);
     });
 }
@@ -26,6 +29,25 @@ DesktopAudioPlayer::~DesktopAudioPlayer() {
 }
 
 QCoro::Task<bool> DesktopAudioPlayer::playFile(const QString& path) {
+    // The speech files open with a LAME info frame, which GStreamer's decoder
+    // turns into an empty buffer (and a GStreamer-CRITICAL). It is played
+    // without that frame; the exact duration the frame held is reported instead.
+    QFile file(path);
+    if (file.size() <= 4 * 1024 * 1024 && file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        if (const auto info = findMp3InfoFrame(bytes); info && info->durationMs > 0) {
+            auto copy = std::make_unique<QTemporaryFile>(QDir::tempPath() +
+                                                         QStringLiteral("/velmo-audio-XXXXXX.mp3"));
+            const QByteArray audio = withoutInfoFrame(bytes, *info);
+            if (copy->open() && copy->write(audio) == audio.size() && copy->flush()) {
+                const QString copyPath = copy->fileName();
+                copy->close();
+                auto task = play(QUrl::fromLocalFile(copyPath), info->durationMs);
+                m_stripped = std::move(copy); // kept until the next file replaces it
+                return task;
+            }
+        }
+    }
     return play(QUrl::fromLocalFile(path));
 }
 
@@ -33,10 +55,15 @@ QCoro::Task<bool> DesktopAudioPlayer::playUrl(const QUrl& url) {
     return play(url);
 }
 
-QCoro::Task<bool> DesktopAudioPlayer::play(QUrl source) {
+qint64 DesktopAudioPlayer::duration() const {
+    return m_knownDuration > 0 ? m_knownDuration : m_player->duration();
+}
+
+QCoro::Task<bool> DesktopAudioPlayer::play(QUrl source, qint64 knownDurationMs) {
     // A new request replaces the one before, whether it started or not.
     settleStart(false);
     m_started = false;
+    m_knownDuration = knownDurationMs;
     m_poll.stop();
     m_lastPosition = -1;
     m_player->stop();
@@ -65,8 +92,8 @@ void DesktopAudioPlayer::onStatus(QMediaPlayer::MediaStatus status) {
     case QMediaPlayer::BufferedMedia:
         if (m_start && !m_started) {
             m_started = true;
-            if (m_player->duration() > 0)
-                Q_EMIT durationChanged(m_player->duration());
+            if (duration() > 0)
+                Q_EMIT durationChanged(duration());
             if (m_player->playbackState() == QMediaPlayer::PlayingState)
                 m_poll.start();
             settleStart(true);
@@ -106,7 +133,7 @@ void DesktopAudioPlayer::reportEnd() {
         return;
     m_started = false;
     m_poll.stop();
-    const qint64 end = m_player->duration();
+    const qint64 end = duration();
     if (end > 0 && end != m_lastPosition) {
         m_lastPosition = end;
         Q_EMIT positionChanged(end);
@@ -117,7 +144,9 @@ void DesktopAudioPlayer::reportEnd() {
 void DesktopAudioPlayer::poll() {
     if (!m_started || m_player->playbackState() != QMediaPlayer::PlayingState)
         return;
-    const qint64 pos = m_player->position();
+    qint64 pos = m_player->position();
+    if (m_knownDuration > 0)
+        pos = std::min(pos, m_knownDuration);
     if (pos != m_lastPosition) {
         m_lastPosition = pos;
         Q_EMIT positionChanged(pos);

@@ -3,6 +3,7 @@
 #include "engine/plugins.h"
 
 #include <QMediaPlayer>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <memory>
 
@@ -33,7 +34,8 @@ public:
     static constexpr int kPollIntervalMs = 40;
 
 private:
-    QCoro::Task<bool> play(QUrl source);
+    QCoro::Task<bool> play(QUrl source, qint64 knownDurationMs = 0);
+    qint64 duration() const;
     void settleStart(bool started);
     void onStatus(QMediaPlayer::MediaStatus status);
     void onError();
@@ -46,6 +48,9 @@ private:
     std::shared_ptr<PendingResult<bool>> m_start; // the play request waiting to start
     bool m_started = false;                       // the current audio is under way
     qint64 m_lastPosition = -1;
+    // A file played without its MP3 info frame, and the duration that frame told.
+    std::unique_ptr<QTemporaryFile> m_stripped;
+    qint64 m_knownDuration = 0;
 };
 
 } // namespace velmo::host

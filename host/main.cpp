@@ -68,9 +68,13 @@ int main(int argc, char* argv[]) {
                                  QStringLiteral("Optional start address, e.g. https://host/app/en/jingyesi"));
     parser.process(app);
 
+    // A poem link (from the desktop widget or the desktop file) opens that poem.
+    QString poemLink;
+    for (const QString& arg : parser.positionalArguments())
+        if (const auto link = host::SingleInstance::poemLinkFromArgument(arg); link && poemLink.isEmpty())
+            poemLink = *link;
     for (const QString& arg : parser.positionalArguments()) {
         const QUrl url(arg);
-        // velmo:// links come from the desktop widget; this host does not pass them on.
         if (url.isValid() && !url.scheme().isEmpty() && url.scheme() != QLatin1String("velmo")) {
             WebUrl::setBaseAddress(url);
             break;
@@ -81,7 +85,7 @@ int main(int argc, char* argv[]) {
     const bool shooting = parser.isSet(screenshot);
     host::SingleInstance instance;
     if (!shooting) {
-        if (instance.askRunningToRaise())
+        if (instance.askRunningToRaise(poemLink))
             return 0;
         instance.listen();
     }
@@ -99,6 +103,9 @@ int main(int argc, char* argv[]) {
     host::MainWindow window;
     QObject::connect(&instance, &host::SingleInstance::raiseRequested, &window,
                      &host::MainWindow::bringToFront);
+    QObject::connect(&instance, &host::SingleInstance::linkRequested, &window,
+                     &host::MainWindow::openDeepLink);
+    window.setInitialDeepLink(poemLink);
 
     if (shooting) {
         if (parser.isSet(size)) {

@@ -15,6 +15,7 @@
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QTimer>
+#include <utility>
 
 namespace velmo::host {
 
@@ -82,6 +83,11 @@ void MainWindow::bringToFront() {
     activateWindow();
 }
 
+void MainWindow::openDeepLink(const QString& link) {
+    if (widgetChannel)
+        widgetChannel->invokeMethod(QStringLiteral("onDeepLink"), link, {});
+}
+
 void MainWindow::installChannels() {
     engine::BinaryMessenger* bus = &engine::BinaryMessenger::hostEnd();
     // Handlers outlive the window on the bus; they hold it weakly.
@@ -128,7 +134,7 @@ void MainWindow::installChannels() {
     });
 
     widgetChannel.emplace(kWidgetChannel, bus);
-    widgetChannel->setMethodCallHandler([](const MethodCall& call, MethodReply reply) {
+    widgetChannel->setMethodCallHandler([weak](const MethodCall& call, MethodReply reply) {
         if (call.method == QLatin1String("updateWidget")) {
             const std::optional<QString> payload = payloadArgument(call.arguments);
             if (!payload) {
@@ -138,8 +144,11 @@ void MainWindow::installChannels() {
             storeWidgetPayload(*payload);
             reply(MethodResult::success(true));
         } else if (call.method == QLatin1String("getInitialDeepLink")) {
-            // Links that start the program are not passed on to App.
-            reply(MethodResult::noValue());
+            // The link the program was started with, handed over once.
+            if (weak && !weak->m_initialDeepLink.isEmpty())
+                reply(MethodResult::success(std::exchange(weak->m_initialDeepLink, QString())));
+            else
+                reply(MethodResult::noValue());
         } else {
             reply(MethodResult::notImplemented());
         }

@@ -30,6 +30,10 @@ public:
     void openPreferences();
     // A second launch asked for this window.
     void bringToFront();
+    // A poem link from the command line: App asks for it once when it starts.
+    void setInitialDeepLink(const QString& link) { m_initialDeepLink = link; }
+    // A poem link a later launch handed over: App opens it now.
+    void openDeepLink(const QString& link);
 
     bool isFloating() const;
     // Where the window is going (the end of a running move), else where it is.
@@ -54,6 +58,7 @@ private:
     // The normal frame while the window is in mini mode.
     std::optional<QRect> savedFullFrame;
     QPointer<QPropertyAnimation> m_frameAnimation;
+    QString m_initialDeepLink;
 };
 
 } // namespace velmo::host

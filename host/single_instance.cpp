@@ -2,12 +2,18 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace velmo::host {
 
 namespace {
 const QByteArray kRaise = "raise\n";
+// "open <link>\n" raises the window and opens the poem.
+const QByteArray kOpen = "open ";
+constexpr int kMaxSlug = 128;
+constexpr qint64 kMaxMessage = 160;
 constexpr int kConnectWaitMs = 500;
 } // namespace
 
@@ -19,12 +25,29 @@ QString SingleInstance::defaultSocketPath() {
            QStringLiteral("/velmo.instance");
 }
 
-bool SingleInstance::askRunningToRaise() {
+std::optional<QString> SingleInstance::poemLinkFromArgument(const QString& argument) {
+    static const QRegularExpression slugRe(QStringLiteral("^[A-Za-z0-9_-]{1,%1}$").arg(kMaxSlug));
+    const QUrl url(argument.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("velmo") || url.host() != QLatin1String("poem") ||
+        url.hasQuery() || url.hasFragment() || !url.userInfo().isEmpty() || url.port() != -1)
+        return std::nullopt;
+    QString slug = url.path();
+    if (slug.startsWith(QLatin1Char('/')))
+        slug.remove(0, 1);
+    if (slug.endsWith(QLatin1Char('/')))
+        slug.chop(1);
+    if (!slugRe.match(slug).hasMatch())
+        return std::nullopt;
+    return QStringLiteral("velmo://poem/") + slug;
+}
+
+bool SingleInstance::askRunningToRaise(const QString& link) {
     QLocalSocket socket;
     socket.connectToServer(m_path);
     if (!socket.waitForConnected(kConnectWaitMs))
         return false;
-    socket.write(kRaise);
+    const std::optional<QString> poem = poemLinkFromArgument(link);
+    socket.write(poem ? kOpen + poem->toLatin1() + '\n' : kRaise);
     const bool sent = socket.waitForBytesWritten(kConnectWaitMs);
     socket.disconnectFromServer();
     return sent;
@@ -43,15 +66,23 @@ bool SingleInstance::listen() {
         while (QLocalSocket* peer = m_server->nextPendingConnection()) {
             connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
             connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-                // One short fixed message; anything else is dropped unread.
-                if (peer->bytesAvailable() > kRaise.size()) {
+                // One short line, "raise" or "open" with a poem link; anything else is dropped.
+                if (peer->bytesAvailable() > kMaxMessage) {
                     peer->abort();
                     return;
                 }
                 if (!peer->canReadLine())
                     return;
-                if (peer->readLine() == kRaise)
+                const QByteArray line = peer->readLine();
+                if (line == kRaise) {
                     Q_EMIT raiseRequested();
+                } else if (line.startsWith(kOpen) && line.endsWith('\n')) {
+                    const QString argument = QString::fromLatin1(line.mid(kOpen.size()).chopped(1));
+                    if (const auto poem = poemLinkFromArgument(argument)) {
+                        Q_EMIT raiseRequested();
+                        Q_EMIT linkRequested(*poem);
+                    }
+                }
                 peer->disconnectFromServer();
             });
         }

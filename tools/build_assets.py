@@ -17,7 +17,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, HERE)
 
-from velmo_assets import brand, catalogue, corpus, jsonio, lexicon, unihan, zhuyin  # noqa: E402
+from velmo_assets import brand, catalogue, corpus, jsonio, lexicon, texts, unihan, zhuyin  # noqa: E402
 
 NPM_PINS = {"chinese-poetry": "2.0.1", "pinyin-zhuyin": "1.0.4"}
 NODE_MODULES = os.path.join(HERE, "node_modules")
@@ -74,6 +74,11 @@ def main():
 
     builder = corpus.Builder(POETRY, DATA, table)
     records = builder.build()
+    # Recorded readings exist for the featured poems only, whatever gains a translation later.
+    audio = catalogue.audio_manifest(records)
+    written = texts.load(os.path.join(DATA, "texts"))
+    texts.check(written, records)
+    texts.apply(records, written)
     jsonio.write_records(out("data", "poems_corpus.json"), records)
     print(f"corpus: {len(records)} poems")
     report_counts(records)
@@ -95,7 +100,12 @@ def main():
     jsonio.write(out("i18n", "locales_30.json"), locales, indent=1)
     print(f"catalogue: {len(locales)} locales")
 
-    jsonio.write(out("data", "audio_manifest.json"), catalogue.audio_manifest(records), indent=1, sort_keys=True)
+    jsonio.write(out("data", "audio_manifest.json"), audio, indent=1, sort_keys=True)
+
+    themes, emotions = texts.english_labels(os.path.join(ROOT, "app", "core", "services", "i18n_tables_zh_en.cpp"))
+    notes = texts.notes(records, written, themes, emotions)
+    texts.write_notes(out("service", "notes"), notes)
+    print(f"texts: {len(written)} poems with translations, appreciations and notes")
 
     jsonio.write(out("widget", "widget_poems.json"), catalogue.widget_pool(records), indent=1)
     print("widget pool: 30 poems")

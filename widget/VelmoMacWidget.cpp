@@ -450,8 +450,9 @@ MacWidgetTextSizes macWidgetTextSizes(MacWidgetFamily family) {
 
 MacWidgetLayoutMetrics macWidgetLayoutMetrics(MacWidgetFamily family) {
     const bool large = family == MacWidgetFamily::large;
+    // The medium size has the height for four lines as well: two would leave its lower half empty.
     return {large ? 8.0 : 5.0, family == MacWidgetFamily::small ? 12.0 : 16.0, large ? 5.0 : 3.0,
-            large ? 4 : 2, large};
+            family == MacWidgetFamily::small ? 2 : 4, large};
 }
 
 // ---- The view ---------------------------------------------------------------------------------------------

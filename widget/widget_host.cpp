@@ -3,13 +3,17 @@
 #include "widget/desktop_color_scheme.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QWindow>
 #include <algorithm>
 
@@ -231,8 +235,79 @@ void WidgetHostWindow::mouseReleaseEvent(QMouseEvent* event) {
         return;
     if (m_options.openLink)
         m_options.openLink(*link);
-    else
-        QDesktopServices::openUrl(*link);
+    else if (!openPoemLink(*link, desktopLinkOpeners()))
+        qWarning("velmo widget: no handler for %s and no velmo program to start",
+                 qPrintable(link->toString()));
+}
+
+void WidgetHostWindow::openVelmo() {
+    const auto link = VelmoMacWidgetEntryView(m_current, m_options.family, colorScheme()).link();
+    if (link && m_options.openLink) {
+        m_options.openLink(*link);
+        return;
+    }
+    if (link) {
+        if (!openPoemLink(*link, desktopLinkOpeners()))
+            qWarning("velmo widget: no velmo program to start");
+        return;
+    }
+    // No poem to link to: start Velmo as it is.
+    LinkOpeners openers = desktopLinkOpeners();
+    openers.openUrl = [](const QUrl&) { return false; };
+    if (!openPoemLink(QUrl(), openers))
+        qWarning("velmo widget: no velmo program to start");
+}
+
+QMenu* WidgetHostWindow::buildContextMenu() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("widgetMenu"));
+    QAction* open = menu->addAction(QStringLiteral("Open Velmo"));
+    open->setObjectName(QStringLiteral("openVelmoAction"));
+    connect(open, &QAction::triggered, this, &WidgetHostWindow::openVelmo);
+    menu->addSeparator();
+    QAction* close = menu->addAction(QStringLiteral("Close"));
+    close->setObjectName(QStringLiteral("closeWidgetAction"));
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    return menu;
+}
+
+void WidgetHostWindow::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = buildContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+bool openPoemLink(const QUrl& link, const LinkOpeners& openers) {
+    if (link.isValid() && !link.isEmpty() && openers.openUrl && openers.openUrl(link))
+        return true;
+    if (!openers.startProgram)
+        return false;
+    const QStringList args = link.isValid() && !link.isEmpty() ? QStringList{link.toString()} : QStringList{};
+    QString program = QDir(openers.programDir).filePath(QStringLiteral("velmo"));
+    if (openers.programDir.isEmpty() || !QFileInfo(program).isExecutable())
+        program = QStandardPaths::findExecutable(QStringLiteral("velmo"));
+    return !program.isEmpty() && openers.startProgram(program, args);
+}
+
+namespace {
+// xdg-open starts (and so "succeeds") even when nothing handles the scheme:
+// ask the desktop whether a handler is registered first.
+bool desktopHandles(const QUrl& url) {
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                             QStringLiteral("x-scheme-handler/") + url.scheme()});
+    if (!query.waitForFinished(2000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
+        return false;
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+}
+} // namespace
+
+LinkOpeners desktopLinkOpeners() {
+    return {[](const QUrl& url) { return desktopHandles(url) && QDesktopServices::openUrl(url); },
+            [](const QString& program, const QStringList& args) {
+                return QProcess::startDetached(program, args);
+            },
+            QCoreApplication::applicationDirPath()};
 }
 
 } // namespace velmo::widget

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QFileSystemWatcher;
+class QMenu;
 
 namespace velmo::widget {
 
@@ -24,9 +25,21 @@ struct WidgetHostOptions {
     std::optional<MacColorScheme> scheme;      // fixed scheme; otherwise the desktop's
     VelmoMacTimelineProvider::Clock clock;     // empty: the system clock
     std::optional<MacWidgetSources> sources;   // empty: the system's
-    std::function<void(const QUrl&)> openLink; // empty: the desktop's URL handler
+    std::function<void(const QUrl&)> openLink; // empty: the desktop's URL handler, else the velmo program
     bool askPortal = true;                     // tests keep D-Bus out of the picture
 };
+
+// Opens a poem link with the desktop's handler for it; when none takes it
+// (Velmo not installed as the link's handler), starts the `velmo` program
+// found beside this one, else on the PATH, with the link as its argument.
+// False when neither worked.
+struct LinkOpeners {
+    std::function<bool(const QUrl&)> openUrl;                             // the desktop's handler
+    std::function<bool(const QString&, const QStringList&)> startProgram; // detached start
+    QString programDir;                                                   // where this program lives
+};
+bool openPoemLink(const QUrl& link, const LinkOpeners& openers);
+LinkOpeners desktopLinkOpeners();
 
 class WidgetHostWindow : public QWidget {
     Q_OBJECT
@@ -42,6 +55,11 @@ public:
     QStringList watchedDirectories() const;
     // When the next tick is due, for callers that drive the clock themselves.
     QDateTime nextTickAt() const { return m_nextTickAt; }
+
+    // The right-click menu: "Open Velmo" and "Close".
+    QMenu* buildContextMenu();
+    // What a click does: the poem's link, or Velmo itself when there is none.
+    void openVelmo();
 
 public Q_SLOTS:
     // Asks the provider for a new timeline and shows its current entry.
@@ -59,6 +77,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     QDateTime now() const;

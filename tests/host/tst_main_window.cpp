@@ -1,8 +1,12 @@
+#include "app/core/state/home_shell_state.h"
+#include "app/ui/home_shell.h"
+#include "app/ui/velmo_app.h"
 #include "engine/method_channel.h"
 #include "host/app_delegate.h"
 #include "host/group_store.h"
 #include "host/main_menu.h"
 #include "host/main_window.h"
+#include "host/single_instance.h"
 #include "host/window_geometry.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_env.h"
@@ -14,6 +18,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace velmo;
@@ -60,9 +66,10 @@ private Q_SLOTS:
     void notImplemented_data();
     void notImplemented();
     void titleArrivesAfterTheAnswer();
+    void initialDeepLinkIsGivenOnce();
+    void poemLinksOpenThePoemAtStartAndFromALaterLaunch();
     void programSetsNoDisplayName();
     void firstFrameFitsTheScreen();
-    void initialDeepLinkIsNeverGiven();
     void widgetPayloadGoesToTheGroupStore_data();
     void widgetPayloadGoesToTheGroupStore();
     void windowGoneAnswersFalse();
@@ -309,11 +316,45 @@ void TstMainWindow::firstFrameFitsTheScreen() {
     QVERIFY(available.contains(w.geometry()));
 }
 
-void TstMainWindow::initialDeepLinkIsNeverGiven() {
+void TstMainWindow::initialDeepLinkIsGivenOnce() {
+    {
+        MainWindow w;
+        QCOMPARE(call("velmo/widget", "getInitialDeepLink").kind, MethodResult::Kind::NoValue);
+        // App cannot plant a link of its own.
+        QCOMPARE(call("velmo/widget", "getInitialDeepLink", "velmo://poem/jingyesi").kind,
+                 MethodResult::Kind::NoValue);
+    }
     MainWindow w;
+    w.setInitialDeepLink("velmo://poem/chunxiao");
+    const MethodResult first = call("velmo/widget", "getInitialDeepLink");
+    QVERIFY(first.isValue());
+    QCOMPARE(first.value.toString(), "velmo://poem/chunxiao");
     QCOMPARE(call("velmo/widget", "getInitialDeepLink").kind, MethodResult::Kind::NoValue);
-    QCOMPARE(call("velmo/widget", "getInitialDeepLink", "velmo://poem/jingyesi").kind,
-             MethodResult::Kind::NoValue);
+}
+
+void TstMainWindow::poemLinksOpenThePoemAtStartAndFromALaterLaunch() {
+    QTemporaryDir dir;
+    MainWindow w;
+    w.setInitialDeepLink(*SingleInstance::poemLinkFromArgument("velmo://poem/chunxiao"));
+    QSignalSpy loaded(w.app(), &VelmoApp::loaded);
+    w.app()->start();
+    QVERIFY(loaded.wait(60000));
+    auto current = [&w] {
+        const auto poem = w.app()->shell().state().currentPoem();
+        return poem ? poem->slug : QString();
+    };
+    QTRY_COMPARE(current(), "chunxiao");
+
+    // The running program listens; a second launch hands its link over the socket.
+    SingleInstance running(dir.filePath("instance"));
+    QVERIFY(running.listen());
+    connect(&running, &SingleInstance::linkRequested, &w, &MainWindow::openDeepLink);
+    QVERIFY(SingleInstance(dir.filePath("instance")).askRunningToRaise("velmo://poem/dengguanquelou"));
+    QTRY_COMPARE(current(), "dengguanquelou");
+    // A launch without a link only raises the window.
+    QVERIFY(SingleInstance(dir.filePath("instance")).askRunningToRaise());
+    QTest::qWait(100);
+    QCOMPARE(current(), "dengguanquelou");
 }
 
 void TstMainWindow::widgetPayloadGoesToTheGroupStore_data() {

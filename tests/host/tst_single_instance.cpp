@@ -15,6 +15,9 @@ private Q_SLOTS:
     void secondLaunchRaisesTheFirst();
     void otherMessagesAreIgnored();
     void leftoverSocketFileIsReplaced();
+    void poemLinkArguments_data();
+    void poemLinkArguments();
+    void secondLaunchHandsOverItsPoemLink();
 
 private:
     QTemporaryDir m_dir;
@@ -62,6 +65,66 @@ void TstSingleInstance::leftoverSocketFileIsReplaced() {
     QSignalSpy raised(&first, &SingleInstance::raiseRequested);
     QVERIFY(SingleInstance(path("d")).askRunningToRaise());
     QTRY_COMPARE(raised.count(), 1);
+}
+
+void TstSingleInstance::poemLinkArguments_data() {
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("link");
+    QTest::newRow("poem") << "velmo://poem/jingyesi"
+                          << "velmo://poem/jingyesi";
+    QTest::newRow("trailing slash") << "velmo://poem/jingyesi/"
+                                    << "velmo://poem/jingyesi";
+    QTest::newRow("hyphen and digits") << "velmo://poem/li-bai_2"
+                                       << "velmo://poem/li-bai_2";
+    QTest::newRow("web address") << "https://host/app/en/jingyesi"
+                                 << "";
+    QTest::newRow("other host") << "velmo://settings/jingyesi"
+                                << "";
+    QTest::newRow("no slug") << "velmo://poem/"
+                             << "";
+    QTest::newRow("nested path") << "velmo://poem/a/b"
+                                 << "";
+    QTest::newRow("dot segments") << "velmo://poem/../etc"
+                                  << "";
+    QTest::newRow("query") << "velmo://poem/jingyesi?x=1"
+                           << "";
+    QTest::newRow("space in slug") << "velmo://poem/jing%20yesi"
+                                   << "";
+    QTest::newRow("newline") << "velmo://poem/a\nraise"
+                             << "";
+    QTest::newRow("too long") << "velmo://poem/" + QString(200, 'a') << "";
+    QTest::newRow("option") << "--screenshot"
+                            << "";
+}
+
+void TstSingleInstance::poemLinkArguments() {
+    QFETCH(QString, argument);
+    QFETCH(QString, link);
+    QCOMPARE(SingleInstance::poemLinkFromArgument(argument).value_or(QString()), link);
+}
+
+void TstSingleInstance::secondLaunchHandsOverItsPoemLink() {
+    SingleInstance first(path("e"));
+    QVERIFY(first.listen());
+    QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+    QSignalSpy links(&first, &SingleInstance::linkRequested);
+    QVERIFY(SingleInstance(path("e")).askRunningToRaise("velmo://poem/chunxiao"));
+    QTRY_COMPARE(links.count(), 1);
+    QCOMPARE(links.at(0).at(0).toString(), "velmo://poem/chunxiao");
+    QCOMPARE(raised.count(), 1);
+    // A link the checks refuse is not sent: the running one is only raised.
+    QVERIFY(SingleInstance(path("e")).askRunningToRaise("velmo://poem/../x"));
+    QTRY_COMPARE(raised.count(), 2);
+    QCOMPARE(links.count(), 1);
+    // A hand-made message with a bad link is dropped whole.
+    QLocalSocket s;
+    s.connectToServer(path("e"));
+    QVERIFY(s.waitForConnected(1000));
+    s.write("open velmo://poem/a b\n");
+    QVERIFY(s.waitForBytesWritten(1000));
+    QTRY_COMPARE(s.state(), QLocalSocket::UnconnectedState);
+    QCOMPARE(raised.count(), 2);
+    QCOMPARE(links.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(TstSingleInstance)

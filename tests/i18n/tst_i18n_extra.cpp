@@ -1,6 +1,10 @@
 #include "app/core/services/i18n_extra.h"
 #include "app/core/services/i18n_tables.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 #include <QTest>
 
@@ -29,6 +33,8 @@ QHash<QChar, QStringList> groups() {
                            u("era_明"),     u("era_清"),   u("era_近现代")};
     g[QLatin1Char('G')] = {u("pinyin"),    u("bopomofo"),  u("jyutping"),  u("cangjie"),   u("quick"),
                            u("form_唐诗"), u("form_宋词"), u("form_诗经"), u("form_楚辞"), u("form_元曲")};
+    // Reading-screen feedback: read-aloud failure, service offline, empty search.
+    g[QLatin1Char('J')] = {u("ttsUnreachable"), u("serviceOffline"), u("noPoemsFound")};
     g[QLatin1Char('H')] = {u("form_清词"), u("form_古诗")};
     g[QLatin1Char('I')] = {u("form_先秦歌谣"), u("form_汉乐府"), u("form_乐府"), u("form_辞赋"),
                            u("form_现代诗")};
@@ -46,31 +52,48 @@ const QStringList kAllCodes = {u("zh-CN"), u("zh-TW"), u("zh-HK"), u("en"), u("d
 class TestI18nExtra : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Every language of the shipped catalogue says in its own words that a poem has no translation.
+    void noTranslationLineInEveryLanguage() {
+        QFile f(qEnvironmentVariable("VELMO_ASSETS_DIR") + "/i18n/locales_30.json");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QJsonArray locales = QJsonDocument::fromJson(f.readAll()).array();
+        QCOMPARE(locales.size(), 30);
+        const QString english = I18nExtra::noTranslation("en");
+        for (const QJsonValue& v : locales) {
+            const QString code = v.toObject().value("code").toString();
+            QVERIFY2(i18n::noTranslationTexts().contains(code), qPrintable(code));
+            const QString text = I18nExtra::noTranslation(code);
+            QVERIFY2(!text.trimmed().isEmpty(), qPrintable(code));
+            QVERIFY2(code == "en" || text != english, qPrintable(code));
+        }
+        QCOMPARE(I18nExtra::noTranslation("xx"), english);
+    }
+
     void mainTableGroups_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("groupLetters"); // empty: no map of its own
         const QList<std::pair<const char*, const char*>> rows = {
-            {"zh-CN", "ABCDEFGHI"},
-            {"zh-TW", "ABCDEFGHI"},
-            {"en", "ABCDEFGHI"},
-            {"ja", "ABCDEFGH"},
-            {"vi", "ABDEFGH"},
-            {"ko", "ABDEFGH"},
-            {"es", "ABDEFG"},
-            {"de", "ABCDEF"},
-            {"fr", "ABDEF"},
-            {"ar", "ABDE"},
-            {"ru", "ABDE"},
-            {"pt", "ABD"},
-            {"it", "ABD"},
-            {"th", "AB"},
-            {"ms", "AB"},
-            {"id", "AB"},
-            {"my", "AB"},
-            {"hi", "A"},
-            {"tr", "A"},
-            {"nl", "A"},
-            {"pl", "A"},
+            {"zh-CN", "ABCDEFGHIJ"},
+            {"zh-TW", "ABCDEFGHIJ"},
+            {"en", "ABCDEFGHIJ"},
+            {"ja", "ABCDEFGHJ"},
+            {"vi", "ABDEFGHJ"},
+            {"ko", "ABDEFGHJ"},
+            {"es", "ABDEFGJ"},
+            {"de", "ABCDEFJ"},
+            {"fr", "ABDEFJ"},
+            {"ar", "ABDEJ"},
+            {"ru", "ABDEJ"},
+            {"pt", "ABDJ"},
+            {"it", "ABDJ"},
+            {"th", "ABJ"},
+            {"ms", "ABJ"},
+            {"id", "ABJ"},
+            {"my", "ABJ"},
+            {"hi", "AJ"},
+            {"tr", "AJ"},
+            {"nl", "AJ"},
+            {"pl", "AJ"},
             {"sv", ""},
             {"bn", ""},
             {"ur", ""},
@@ -87,6 +110,17 @@ private Q_SLOTS:
         };
         for (const auto& [code, letters] : rows)
             QTest::newRow(code) << u(code) << u(letters);
+    }
+
+    // The read-aloud failure names the service's address in every language.
+    void unreachableTextNamesTheHost() {
+        for (const QString& code : kAllCodes) {
+            const QString text = I18nExtra::t(code, u("ttsUnreachable"));
+            QVERIFY2(text.count(u("%1")) == 1, qPrintable(code));
+            QVERIFY2(text.arg(u("127.0.0.1:8787")).contains(u("127.0.0.1:8787")), qPrintable(code));
+        }
+        QCOMPARE(I18nExtra::t(u("en"), u("ttsUnreachable")).arg(u("host:1")),
+                 u("Read-aloud service unreachable at host:1"));
     }
 
     // Which codes hold which key groups decides what falls back to English.

@@ -1,5 +1,10 @@
+#include "app/core/services/poem_notes_service.h"
 #include "app/core/state/home_shell_state.h"
+#include "app/core/state/latin_search.h"
 #include "app/core/state/search_index.h"
+#include "tests/support/fakes.h"
+#include "tests/support/temp_env.h"
+#include "tests/support/test_http_server.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -68,6 +73,17 @@ QStringList ids(const QList<Poem>& poems) {
     return out;
 }
 
+// Readings of the corpus's characters, enough for pinyin search.
+CharLexicon lexicon() {
+    const QByteArray json = R"({
+      "静": ["jìng", "", "", "", "", ""], "夜": ["yè", "", "", "", "", ""], "思": ["sī", "", "", "", "", ""], "李": ["lǐ", "", "", "", "", ""], "白": ["bái", "", "", "", "", ""], "床": ["chuáng", "", "", "", "", ""],
+      "前": ["qián", "", "", "", "", ""], "吟": ["yín", "", "", "", "", ""], "山": ["shān", "", "", "", "", ""], "居": ["jū", "", "", "", "", ""], "明": ["míng", "", "", "", "", ""], "月": ["yuè", "", "", "", "", ""],
+      "士": ["shì", "", "", "", "", ""], "水": ["shuǐ", "", "", "", "", ""], "调": ["diào", "", "", "", "", ""], "歌": ["gē", "", "", "", "", ""], "头": ["tóu", "", "", "", "", ""], "苏": ["sū", "", "", "", "", ""],
+      "轼": ["shì", "", "", "", "", ""], "杜": ["dù", "", "", "", "", ""], "甫": ["fǔ", "", "", "", "", ""], "风": ["fēng", "", "", "", "", ""], "甲": ["jiǎ", "", "", "", "", ""], "乙": ["yǐ", "", "", "", "", ""], "绿": ["lǜ", "", "", "", "", ""]
+    })";
+    return parseLexicon(json).lexicon.value_or(CharLexicon{});
+}
+
 LocaleItem locale(const char* code) {
     LocaleItem l;
     l.code = u(code);
@@ -86,8 +102,89 @@ private Q_SLOTS:
         state = std::make_unique<HomeShellState>();
         state->_poems = corpus();
         state->_searchIndex = HomeShellState::_buildSearchIndex(state->_poems);
+        // With readings known, so every Chinese case below also shows that pinyin
+        // search leaves Chinese results and their order alone.
+        state->_lexicon = lexicon();
+        state->_poems[0].translations.insert(u("en"), u("Moonlight before my bed."));
     }
     void cleanup() { state.reset(); }
+
+    // Latin letters also find poems by toneless pinyin and English words, after
+    // every poem the Chinese keys find, title before author before text.
+    void latinQueries_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("scope");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("title pinyin") << u("jingyesi") << u("all") << QStringList{u("jingyesi")};
+        QTest::newRow("with spaces") << u("jing ye si") << u("all") << QStringList{u("jingyesi")};
+        QTest::newRow("start of a title") << u("jingye") << u("all") << QStringList{u("jingyesi")};
+        QTest::newRow("title before author")
+            << u("libai") << u("all") << QStringList{u("libai"), u("jingyesi")};
+        QTest::newRow("li bai") << u("li bai") << u("all") << QStringList{u("libai"), u("jingyesi")};
+        QTest::newRow("capitals and apostrophe")
+            << u("Li'Bai") << u("all") << QStringList{u("libai"), u("jingyesi")};
+        QTest::newRow("title scope") << u("libai") << u("title") << QStringList{u("libai")};
+        QTest::newRow("author scope") << u("libai") << u("author") << QStringList{u("jingyesi")};
+        QTest::newRow("syllable inside an author") << u("yue") << u("all") << QStringList{u("hermit")};
+        QTest::newRow("not mid-syllable") << u("ingye") << u("all") << QStringList{};
+        QTest::newRow("two syllables") << u("feng jia") << u("all") << QStringList{u("windA")};
+        QTest::newRow("english translation word") << u("moon") << u("all") << QStringList{u("jingyesi")};
+        QTest::newRow("english phrase") << u("Moonlight before") << u("all") << QStringList{u("jingyesi")};
+        QTest::newRow("not mid-word") << u("oonlight") << u("all") << QStringList{};
+        QTest::newRow("english text is not a title") << u("moon") << u("title") << QStringList{};
+        // The Chinese keys' own matches of Latin text come first, as before.
+        QTest::newRow("latin title stays first") << u("spring") << u("all") << QStringList{u("spring")};
+        QTest::newRow("feng: titles, then lines untouched")
+            << u("feng") << u("all") << QStringList{u("windA"), u("windB")};
+        QTest::newRow("han characters never go pinyin") << u("李bai") << u("all") << QStringList{};
+    }
+    void latinQueries() {
+        QFETCH(QString, query);
+        QFETCH(QString, scope);
+        QFETCH(QStringList, expected);
+        state->_searchQuery = query;
+        state->_searchScope = scope;
+        QCOMPARE(ids(state->_filteredPoems()), expected);
+    }
+
+    // English titles and authors come from notes the app has fetched; notes
+    // arriving later are found by the next query.
+    void englishFromCachedNotes() {
+        test::TempEnv env;
+        test::FakePlugins plugins;
+        test::TestHttpServer server;
+        env.set("VELMO_SERVICE_BASE_URL", server.baseUrl());
+        server.route(QStringLiteral("/api/poem-notes"),
+                     test::TestResponse::json(R"({"title": "Quiet Night Thoughts", "author": "Li Bai",
+                         "translation": "Frost upon the ground"})"));
+        PoemNotesService notes;
+        state->setNotesService(&notes);
+        state->_searchQuery = u("quiet night");
+        QCOMPARE(ids(state->_filteredPoems()), QStringList{});
+        QVERIFY(QCoro::waitFor(notes.fetchNotes(u("jingyesi"), u("en"))));
+        state->_searchQuery = u("Quiet Night");
+        state->_filteredCache.reset();
+        QCOMPARE(ids(state->_filteredPoems()), QStringList{u("jingyesi")});
+        state->_searchQuery = u("frost");
+        state->_filteredCache.reset();
+        QCOMPARE(ids(state->_filteredPoems()), QStringList{u("jingyesi")});
+        state->_searchScope = u("title");
+        state->_filteredCache.reset();
+        QCOMPARE(ids(state->_filteredPoems()), QStringList{}); // translation words are text, not title
+        state->setNotesService(nullptr);
+    }
+
+    void latinQueryParts() {
+        QCOMPARE(latin::tonelessPinyin(u("lǜ")), u("lu"));
+        QCOMPARE(latin::tonelessPinyin(u("Zhǎng")), u("zhang"));
+        const latin::Query q = latin::parseQuery(u("li bai"));
+        QVERIFY(q.latin);
+        QCOMPARE(q.compact, u("libai"));
+        QCOMPARE(q.words, u("li bai"));
+        QVERIFY(!latin::parseQuery(u("明月")).latin);
+        QVERIFY(!latin::parseQuery(u("2024")).latin);
+        QVERIFY(!latin::parseQuery(u("moon!")).latin);
+    }
 
     void indexKeys() {
         const SearchIndex index = buildSearchIndex(corpus());

@@ -178,6 +178,39 @@ private Q_SLOTS:
         QVERIFY(!m_tts->highlight());
     }
 
+    // Only a reading that played nothing because the service failed marks it
+    // unreachable; the next audio the service delivers clears the mark.
+    void unreachableServiceIsReportedUntilItAnswers() {
+        QSignalSpy spy(m_tts.get(), &VelmoTtsService::serviceUnreachableChanged);
+        m_env->set("VELMO_SERVICE_BASE_URL", test::unreachableBaseUrl());
+        m_player->playSucceeds = [](const QString&) { return false; };
+        m_tts->speak(threeChunkText(), QStringLiteral("poem"), QStringLiteral("zh-CN"));
+        QTRY_COMPARE(m_tts->state(), State::idle);
+        QVERIFY(m_tts->serviceUnreachable());
+        QCOMPARE(spy.count(), 1);
+
+        // A cached chunk plays without the service: the mark stays.
+        m_player->playSucceeds = [](const QString&) { return true; };
+        const QString path = audioFile(QStringLiteral("en"), QStringLiteral("The moon."));
+        QVERIFY(seedFile(path, QByteArray(300, 'c')));
+        speakAndWait(QStringLiteral("The moon."), QStringLiteral("translation"), QStringLiteral("en"));
+        QCOMPARE(m_tts->state(), State::playing);
+        QVERIFY(m_tts->serviceUnreachable());
+
+        m_env->set("VELMO_SERVICE_BASE_URL", m_server->baseUrl());
+        speakAndWait(QStringLiteral("床前明月光。"), QStringLiteral("poem"), QStringLiteral("zh-CN"));
+        QCOMPARE(m_tts->state(), State::playing);
+        QVERIFY(!m_tts->serviceUnreachable());
+        QCOMPARE(spy.count(), 2);
+    }
+
+    void playerFailureAloneIsNotAnUnreachableService() {
+        m_player->playSucceeds = [](const QString&) { return false; };
+        m_tts->speak(QStringLiteral("床前明月光。"), QStringLiteral("poem"), QStringLiteral("zh-CN"));
+        QTRY_COMPARE(m_tts->state(), State::idle);
+        QVERIFY(!m_tts->serviceUnreachable());
+    }
+
     void newSpeakDropsTheOldReadingsCompletion() {
         speakAndWait(QStringLiteral("The moon."), QStringLiteral("translation"), QStringLiteral("en"));
         QCOMPARE(m_tts->state(), State::playing);

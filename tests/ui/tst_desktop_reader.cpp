@@ -19,6 +19,8 @@
 #include "tests/support/temp_env.h"
 #include "tests/support/test_http_server.h"
 
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -100,6 +102,13 @@ struct Screen {
     }
 };
 
+// Chinese text as an input method commits it (key clicks carry only ASCII).
+void typeText(QWidget* target, const QString& text) {
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(target, &commit);
+}
+
 // The text of a rich-text label, without its markup.
 QString plainText(const QLabel* label) {
     QTextDocument doc;
@@ -133,12 +142,20 @@ private Q_SLOTS:
     void notesArrivingRefreshTheScreen();
     void miniWindowButtonEntersMiniMode_data();
     void miniWindowButtonEntersMiniMode();
+    // The tapped character is marked at every annotated occurrence.
+    void tappedCharacterIsMarkedSelected();
+    // The library by keyboard: arrows move an outline, Enter opens, Esc clears the search.
+    void libraryKeyboard();
+    void emptySearchSaysNoPoemsFound();
     void readPoemUsesTheDialectJustChosen_data();
     void lookChangesCrossFade_data();
     void lookChangesCrossFade();
     void everyGlyphIsDrawnInFullInk_data();
     void everyGlyphIsDrawnInFullInk();
     void readPoemUsesTheDialectJustChosen();
+    // A poem without any translation.
+    void untranslatedPoemSaysSoAndCannotBePlayed_data();
+    void untranslatedPoemSaysSoAndCannotBePlayed();
 };
 
 void TstDesktopReader::sidebarTapStopsReadingAndInspects() {
@@ -557,6 +574,78 @@ void TstDesktopReader::miniWindowButtonEntersMiniMode() {
              (QVariantMap{{"mini", true}, {"alwaysOnTop", true}, {"width", 360}, {"height", 230}}));
 }
 
+void TstDesktopReader::tappedCharacterIsMarkedSelected() {
+    Screen sc;
+    PoemGridWidget* grid = sc.grid();
+    sc.tapCell(0, 3); // 月 of 床前明月光
+    QCOMPARE(sc.s()._inspectedChar->character, QStringLiteral("月"));
+    QVERIFY(grid->cellSelected(0, 3));
+    QVERIFY(grid->cellSelected(1, 4)); // 月 of 举头望明月
+    QVERIFY(!grid->cellSelected(0, 2));
+    sc.tapCell(0, 5); // "，" is not annotated: nothing is marked
+    QVERIFY(!grid->cellSelected(0, 5));
+    QVERIFY(!grid->cellSelected(0, 3));
+    sc.tapCell(0, 2);
+    QVERIFY(grid->cellSelected(0, 2));
+    QVERIFY(grid->cellSelected(1, 3));
+    QVERIFY(!grid->cellSelected(0, 3));
+    sc.s().setVertical(true);
+    sc.tapCell(1, 4);
+    QVERIFY(grid->cellSelected(0, 3));
+    QVERIFY(grid->cellSelected(1, 4));
+}
+
+void TstDesktopReader::libraryKeyboard() {
+    Screen sc;
+    auto* sidebar = sc.shell->desktop()->findChild<SidebarView*>();
+    auto* search = sc.find<QLineEdit>("searchBox");
+    search->setFocus();
+    QCOMPARE(sidebar->cursorRow(), -1);
+    QTest::keyClick(search, Qt::Key_Down);
+    QCOMPARE(sidebar->cursorRow(), 1);
+    QTest::keyClick(search, Qt::Key_Down);
+    QTest::keyClick(search, Qt::Key_Down); // stops at the last row
+    QCOMPARE(sidebar->cursorRow(), 2);
+    QTest::keyClick(search, Qt::Key_Up);
+    QCOMPARE(sidebar->cursorRow(), 1);
+    QCOMPARE(sc.s().currentPoem()->id, QStringLiteral("jingyesi")); // moving opens nothing
+    QTest::keyClick(search, Qt::Key_Return);
+    QCOMPARE(sc.s().currentPoem()->id, QStringLiteral("chunxiao"));
+    QCOMPARE(sc.s()._inspectedChar->character, QStringLiteral("春")); // as a tap on the row
+    QCOMPARE(sidebar->cursorRow(), -1);
+    QTest::keyClick(search, Qt::Key_Up); // from the poem now open
+    QCOMPARE(sidebar->cursorRow(), 0);
+
+    auto* list = sc.find<QListView>("poemList");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Enter);
+    QCOMPARE(sc.s().currentPoem()->id, QStringLiteral("song"));
+
+    search->setFocus();
+    typeText(search, "明月");
+    QTRY_COMPARE(sc.s()._searchQuery, QStringLiteral("明月"));
+    QTest::keyClick(search, Qt::Key_Escape);
+    QCOMPARE(search->text(), QString());
+    QTRY_COMPARE(sc.s()._searchQuery, QString());
+}
+
+void TstDesktopReader::emptySearchSaysNoPoemsFound() {
+    Screen sc;
+    auto* search = sc.find<QLineEdit>("searchBox");
+    auto* empty = sc.find<QLabel>("noPoemsFound");
+    QVERIFY(!empty->isVisible());
+    search->setFocus();
+    typeText(search, "不存在的诗");
+    QTRY_VERIFY(empty->isVisible());
+    QCOMPARE(empty->text(), QStringLiteral("No poems found"));
+    QVERIFY(!sc.find("poemList")->isVisible());
+    QTest::keyClick(search, Qt::Key_Escape);
+    QTRY_VERIFY(!empty->isVisible());
+    QVERIFY(sc.find("poemList")->isVisible());
+}
+
 void TstDesktopReader::everyGlyphIsDrawnInFullInk_data() {
     QTest::addColumn<int>("index"); // in the first line, 床前明月光，疑是地上霜。
     QTest::newRow("annotated character") << 0;
@@ -673,4 +762,45 @@ void TstDesktopReader::readPoemUsesTheDialectJustChosen() {
 }
 
 QTEST_MAIN(TstDesktopReader)
+void TstDesktopReader::untranslatedPoemSaysSoAndCannotBePlayed_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("en") << "en"
+                        << "No translation of this poem yet.";
+    QTest::newRow("zh-TW") << "zh-TW"
+                           << "這首詩還沒有譯文。";
+    QTest::newRow("ar") << "ar"
+                        << "لا توجد ترجمة لهذه القصيدة بعد.";
+}
+
+void TstDesktopReader::untranslatedPoemSaysSoAndCannotBePlayed() {
+    QFETCH(QString, locale);
+    QFETCH(QString, line);
+    Screen sc(locale);
+    auto* translated = sc.find<KaraokeLabel>("translationText");
+    auto* none = sc.find<QLabel>("noTranslation");
+    auto* play = sc.find("translationPlay");
+    // 静夜思 has an English translation, which every locale falls back to.
+    QVERIFY(translated->isVisible());
+    QVERIFY(!none->isVisible());
+    QVERIFY(play->isEnabled());
+
+    sc.tapRow(1); // 春晓: no translation in any language
+    QCOMPARE(sc.s().currentPoem()->id, QStringLiteral("chunxiao"));
+    QVERIFY(!translated->isVisible());
+    QVERIFY(none->isVisible());
+    QCOMPARE(none->text(), line);
+    QVERIFY(!play->isEnabled());
+    QTest::mouseClick(play, Qt::LeftButton);
+    QVERIFY(sc.s()._tts.chunks().isEmpty());
+    const QString dir = qEnvironmentVariable("VELMO_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        sc.shell->grab().save(dir + "/no_translation_" + locale + ".png");
+
+    sc.tapRow(0); // and back: the translation returns and can be played
+    QVERIFY(translated->isVisible());
+    QVERIFY(!none->isVisible());
+    QVERIFY(play->isEnabled());
+}
+
 #include "tst_desktop_reader.moc"

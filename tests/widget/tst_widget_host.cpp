@@ -2,8 +2,12 @@
 #include "widget/desktop_color_scheme.h"
 #include "widget/widget_host.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
+#include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -60,6 +64,10 @@ private Q_SLOTS:
     void clickOpensLink_data();
     void clickOpensLink();
     void dragDoesNotOpenLink();
+    // Without a handler for velmo:// links the velmo program is started with the link.
+    void linkFallsBackToTheProgram_data();
+    void linkFallsBackToTheProgram();
+    void menuOpensVelmoAndCloses();
     void followsPaletteScheme();
     void fixedScheme();
     void portalPreference_data();
@@ -217,6 +225,73 @@ void TstWidgetHost::clickOpensLink() {
         QVERIFY(m_opened.isEmpty());
     else
         QCOMPARE(m_opened, QList<QUrl>{QUrl(link)});
+}
+
+void TstWidgetHost::linkFallsBackToTheProgram_data() {
+    QTest::addColumn<bool>("handled");
+    QTest::addColumn<bool>("beside");     // a velmo program beside the widget
+    QTest::addColumn<QString>("started"); // "" none, "beside", or "path"
+    QTest::newRow("handler takes it") << true << true << "";
+    QTest::newRow("no handler: the program beside") << false << true << "beside";
+    QTest::newRow("no handler, none beside: the PATH") << false << false << "path";
+}
+
+void TstWidgetHost::linkFallsBackToTheProgram() {
+    QFETCH(bool, handled);
+    QFETCH(bool, beside);
+    QFETCH(QString, started);
+    const QString dir = m_env->path() + "/bin";
+    const QString pathDir = m_env->path() + "/path";
+    QDir().mkpath(dir);
+    QDir().mkpath(pathDir);
+    auto makeProgram = [](const QString& file) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+        f.close();
+        QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    };
+    if (beside)
+        makeProgram(dir + "/velmo");
+    makeProgram(pathDir + "/velmo");
+    m_env->set("PATH", pathDir);
+
+    QList<QUrl> opened;
+    QStringList starts;
+    LinkOpeners openers{[&](const QUrl& url) {
+                            opened.append(url);
+                            return handled;
+                        },
+                        [&](const QString& program, const QStringList& args) {
+                            starts.append(program + " " + args.join(' '));
+                            return true;
+                        },
+                        dir};
+    const QUrl link("velmo://poem/chunwang");
+    QVERIFY(openPoemLink(link, openers));
+    QCOMPARE(opened, QList<QUrl>{link});
+    if (started.isEmpty())
+        QVERIFY(starts.isEmpty());
+    else
+        QCOMPARE(starts, QStringList{(started == "beside" ? dir : pathDir) + "/velmo velmo://poem/chunwang"});
+}
+
+void TstWidgetHost::menuOpensVelmoAndCloses() {
+    writeStore(macWidgetStoreFile(), compact(fixtureObject("payload_inkash.json")));
+    WidgetHostWindow host(options());
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QMenu* menu = host.buildContextMenu();
+    auto* open = menu->findChild<QAction*>("openVelmoAction");
+    auto* close = menu->findChild<QAction*>("closeWidgetAction");
+    QVERIFY(open && close);
+    QCOMPARE(open->text(), "Open Velmo");
+    QCOMPARE(close->text(), "Close");
+    open->trigger();
+    QCOMPARE(m_opened.size(), 1);
+    QCOMPARE(m_opened.first().scheme(), "velmo");
+    close->trigger();
+    QVERIFY(!host.isVisible());
 }
 
 void TstWidgetHost::dragDoesNotOpenLink() {

@@ -182,7 +182,7 @@ void TstWidgetView::layout_data() {
     QTest::addColumn<bool>("box");
     const QString t = fourLinePoem().translation;
     QTest::newRow("small, four lines") << MacWidgetFamily::small << 4 << t << 2 << false;
-    QTest::newRow("medium, four lines") << MacWidgetFamily::medium << 4 << t << 2 << false;
+    QTest::newRow("medium, four lines") << MacWidgetFamily::medium << 4 << t << 4 << false;
     QTest::newRow("large, four lines") << MacWidgetFamily::large << 4 << t << 4 << true;
     QTest::newRow("large, one line") << MacWidgetFamily::large << 1 << t << 1 << true;
     QTest::newRow("medium, one line") << MacWidgetFamily::medium << 1 << t << 1 << false;
@@ -224,6 +224,7 @@ void TstWidgetView::layout() {
         QVERIFY(bounds.contains(*body.translationBox));
     }
     QVERIFY(bounds.contains(body.lines.last().rect));
+    QVERIFY(body.outline.contains(body.lines.last().rect)); // nothing runs over the frame
     QCOMPARE(body.outline, bounds.adjusted(7, 7, -7, -7));
 }
 
@@ -234,7 +235,7 @@ void TstWidgetView::textSizes_data() {
     QTest::newRow("small") << MacWidgetFamily::small << QList<qreal>{10, 9.5, 16, 12.5, 0}
                            << QList<qreal>{5, 12, 3, 2};
     QTest::newRow("medium") << MacWidgetFamily::medium << QList<qreal>{11.5, 10.5, 16, 12.5, 0}
-                            << QList<qreal>{5, 16, 3, 2};
+                            << QList<qreal>{5, 16, 3, 4};
     QTest::newRow("large") << MacWidgetFamily::large << QList<qreal>{11.5, 10.5, 20, 14.5, 11.5}
                            << QList<qreal>{8, 16, 5, 4};
 }

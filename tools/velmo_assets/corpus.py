@@ -22,10 +22,26 @@ _NOTE = re.compile(r"[（(][^）)]*[）)]")
 _HAN = re.compile(r"[\u3400-\u9fff\U00020000-\U0003ffff]")
 
 
+def _join_split_notes(lines):
+    """A variant note the source broke across lines ("……哀。(猿", "一作：鸣)") is joined back,
+    so the note is dropped whole instead of leaving a stray line."""
+    out = []
+    for line in lines:
+        if out and isinstance(line, str) and isinstance(out[-1], str) and _open_note(out[-1]):
+            out[-1] += line
+        else:
+            out.append(line)
+    return out
+
+
+def _open_note(line):
+    return max(line.rfind("("), line.rfind("（")) > max(line.rfind(")"), line.rfind("）"))
+
+
 def clean_lines(lines):
     """Drops editorial notes and lines with lost characters (□), normalises punctuation."""
     out = []
-    for line in lines:
+    for line in _join_split_notes(lines):
         if not isinstance(line, str) or "□" in line:
             continue
         line = _NOTE.sub("", line).translate(_PUNCT).strip()

@@ -14,6 +14,7 @@ const StringTable& mainTable() {
         t.insert(QStringLiteral("en"), mainEn());
         addAsianMainMaps(t);
         addEuropeanMainMaps(t);
+        addFeedbackTexts(t);
         return t;
     }();
     return table;
@@ -127,6 +128,11 @@ QString I18nExtra::source(const QString& locale, const QString& value) {
             text.replace(entry.chinese, entry.text);
     }
     return text;
+}
+
+QString I18nExtra::noTranslation(const QString& locale) {
+    const i18n::StringMap& texts = i18n::noTranslationTexts();
+    return texts.value(locale, texts.value(kEnglish));
 }
 
 VoiceInfo I18nExtra::voiceInfoFor(const QString& code) {

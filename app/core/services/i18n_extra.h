@@ -33,6 +33,10 @@ public:
     // Replaces every known source name in a (possibly composite) source text.
     static QString source(const QString& locale, const QString& value);
 
+    // Said in place of a translation when a poem has none in any language; English
+    // for a code without its own text.
+    static QString noTranslation(const QString& locale);
+
     // The voice of a locale code; "zh-CN"'s for a code without one.
     static VoiceInfo voiceInfoFor(const QString& code);
     // All voices, in the order the settings page lists them.

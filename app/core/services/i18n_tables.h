@@ -27,6 +27,8 @@ StringMap mainZhTw();
 StringMap mainEn();
 void addAsianMainMaps(StringTable& table);    // vi ja ko th ms id my hi ar
 void addEuropeanMainMaps(StringTable& table); // es fr de ru pt it tr nl pl
+// Reading-screen feedback texts, added to every language's map.
+void addFeedbackTexts(StringTable& table);
 
 // Settings table.
 StringMap settingsZhCn();
@@ -40,6 +42,9 @@ const StringTable& settingsTable();
 // English names of emotion and theme values.
 const StringMap& englishEmotions();
 const StringMap& englishThemes();
+
+// The translation panel's line for a poem without any translation, by locale code.
+const StringMap& noTranslationTexts();
 
 // Source name tables in their replacement order.
 const SourceTable& englishSources();

@@ -29,6 +29,8 @@ public:
     QCoro::Task<std::optional<PoemNotesResult>> fetchNotes(QString slug, QString code);
     // What the memory cache holds for the pair; never fetches.
     std::optional<PoemNotesResult> getCachedSync(const QString& slug, const QString& code) const;
+    // How many notes the memory cache holds: grows as notes arrive.
+    qsizetype cachedCount() const { return _memCache.size(); }
 
     static QString notesTitleFor(const QString& code);
     static QString appreciationTitleFor(const QString& code);

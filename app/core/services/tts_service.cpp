@@ -122,6 +122,13 @@ void VelmoTtsService::setHighlight(std::optional<KaraokeHighlight> h) {
     Q_EMIT highlightChanged();
 }
 
+void VelmoTtsService::setServiceUnreachable(bool unreachable) {
+    if (unreachable == m_serviceUnreachable)
+        return;
+    m_serviceUnreachable = unreachable;
+    Q_EMIT serviceUnreachableChanged(unreachable);
+}
+
 void VelmoTtsService::showIdle() {
     setState(PoemPlaybackState::idle);
     setScope(QString());
@@ -140,6 +147,8 @@ QCoro::Task<> VelmoTtsService::speak(QString text, QString scope, QString lang) 
     _chunks = scope == kPoemScope ? _splitIntoChunks(text, 600, 600) : _splitIntoChunks(text, 140, 220);
     _chunkIndex = 0;
     _lang = lang;
+    m_sessionPlayed = false;
+    m_sessionServiceFailed = false;
     setScope(scope);
     setHighlight(std::nullopt);
     co_await _playCurrentChunk(token);
@@ -267,6 +276,8 @@ QCoro::Task<> VelmoTtsService::_playCurrentChunk(quint64 token) {
             path = co_await downloadAndCacheTtsAudio(key, url);
             if (!self)
                 co_return;
+            if (path)
+                setServiceUnreachable(false); // the service answered with audio
         }
         if (!isCurrent(token))
             co_return;
@@ -301,8 +312,14 @@ VelmoTtsService::_startChunkAudio(quint64 token, std::optional<QString> path, QS
     const bool playing = path ? co_await player->playFile(*path) : co_await player->playUrl(QUrl(url));
     if (!self || !isCurrent(token))
         co_return ChunkStart::superseded;
+    // Streaming from the service is the last way to reach it: its answer tells whether it is there.
+    if (!path && playing)
+        setServiceUnreachable(false);
+    else if (!path)
+        m_sessionServiceFailed = true;
     if (!playing)
         co_return ChunkStart::failed;
+    m_sessionPlayed = true;
 
     const int index = _chunkIndex;
     const detail::SpokenChunk chunk = _chunks.at(index);
@@ -338,6 +355,8 @@ void VelmoTtsService::_advanceChunk(quint64 token) {
 void VelmoTtsService::_finishSession(quint64 token) {
     if (!isCurrent(token))
         return;
+    if (!m_sessionPlayed && m_sessionServiceFailed)
+        setServiceUnreachable(true);
     _stopLoadingTicker();
     _neuralActive = false;
     _audioStarted = false;

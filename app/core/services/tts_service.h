@@ -43,6 +43,10 @@ public:
     QCoro::Task<> resume();
     QCoro::Task<> stop();
 
+    // The last reading played nothing because the speech service could not be
+    // reached; cleared by the next audio the service delivers.
+    bool serviceUnreachable() const { return m_serviceUnreachable; }
+
     // ---- the reading, for views and tests ----
     quint64 readingToken() const { return _readingToken; }
     const QList<detail::SpokenChunk>& chunks() const { return _chunks; }
@@ -68,6 +72,7 @@ Q_SIGNALS:
     void progressChanged(int progress);
     // Every new highlight notifies, also one equal to the last.
     void highlightChanged();
+    void serviceUnreachableChanged(bool unreachable);
 
 private:
     // How an attempt to start a chunk's audio ended.
@@ -95,6 +100,7 @@ private:
     void setHighlight(std::optional<KaraokeHighlight> h);
     // Idle, no scope, no progress, no highlight: how every reading ends.
     void showIdle();
+    void setServiceUnreachable(bool unreachable);
     bool isCurrent(quint64 token) const { return token == _readingToken; }
 
     QPointer<engine::AudioPlayer> _player;
@@ -119,6 +125,10 @@ private:
     QString m_scope;
     int m_progress = 0;
     std::optional<KaraokeHighlight> m_highlight;
+    // Per reading: whether any chunk played, whether the service failed one.
+    bool m_sessionPlayed = false;
+    bool m_sessionServiceFailed = false;
+    bool m_serviceUnreachable = false;
 };
 
 } // namespace velmo

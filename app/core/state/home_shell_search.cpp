@@ -1,6 +1,7 @@
 // Search and filter operations of the main-screen state.
 
 #include "app/core/state/home_shell_state.h"
+#include "app/core/state/latin_search.h"
 
 #include <QTimer>
 
@@ -22,7 +23,29 @@ QList<Poem> HomeShellState::_filteredPoems() const {
     // Every render and several views ask; only a changed input costs a scan.
     if (_filteredCache && _filteredCacheKey == key)
         return *_filteredCache;
-    _filteredCache = filterPoems(_poems, _searchIndex, filters, q);
+    const latin::Index* latinKeys = nullptr;
+    if (latin::parseQuery(q).latin) {
+        const qsizetype notes = notesService().cachedCount();
+        if (!_latinKeys || !_latinKeys->builtFor(_poems) || _latinKeysNotes != notes) {
+            const PoemNotesService& service = notesService();
+            const QString en = QStringLiteral("en");
+            _latinKeys = std::make_shared<const latin::Index>(
+                latin::buildIndex(_poems, _lexicon, [&service, &en, notes](const Poem& p) {
+                    latin::EnglishTexts texts{{}, {}, p.translations.value(en)};
+                    if (notes == 0)
+                        return texts;
+                    if (const auto cached = service.getCachedSync(p.slug, en)) {
+                        texts.title = cached->title;
+                        texts.author = cached->author;
+                        texts.text += QLatin1Char(' ') + cached->translation;
+                    }
+                    return texts;
+                }));
+            _latinKeysNotes = notes;
+        }
+        latinKeys = _latinKeys.get();
+    }
+    _filteredCache = filterPoems(_poems, _searchIndex, filters, q, latinKeys);
     _filteredCacheKey = key;
     return *_filteredCache;
 }

@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -70,6 +71,10 @@ public:
     // Memo of _filteredPoems for the signature in _filteredCacheKey.
     mutable std::optional<QList<Poem>> _filteredCache;
     mutable QString _filteredCacheKey;
+    // Pinyin and English keys for queries in Latin letters, built on the first
+    // such query and again when the corpus or the cached notes change.
+    mutable std::shared_ptr<const latin::Index> _latinKeys;
+    mutable qsizetype _latinKeysNotes = -1;
     QTimer* _searchDebounce = nullptr; // set while a search waits for the typing to pause
     QString _searchText;               // the search box's own text, ahead of _searchQuery while typing
     QString _corpusVersion = QStringLiteral("bundled");

@@ -1,5 +1,7 @@
 #include "app/core/state/search_index.h"
 
+#include "app/core/state/latin_search.h"
+
 #include <array>
 
 namespace velmo {
@@ -138,8 +140,28 @@ bool hasCategoryFilter(const PoemFilters& f) {
     return f.era != kAllEras || f.dynasty || f.theme || f.emotion || f.author;
 }
 
+namespace {
+int latinScoreFor(const latin::Keys& k, const latin::Query& q, Scope scope) {
+    const auto title = [&] {
+        return latin::pinyinMatch(k.titlePinyin, k.titleStarts, q.compact) ||
+               latin::wordMatch(k.englishTitle, q.words);
+    };
+    const auto author = [&] {
+        return latin::pinyinMatch(k.authorPinyin, k.authorStarts, q.compact) ||
+               latin::wordMatch(k.englishAuthor, q.words);
+    };
+    if (scope != Scope::author && title())
+        return score::latinTitle;
+    if (scope != Scope::title && author())
+        return score::latinAuthor;
+    if (scope == Scope::all && latin::wordMatch(k.englishText, q.words))
+        return score::latinText;
+    return 0;
+}
+} // namespace
+
 QList<Poem> filterPoems(const QList<Poem>& poems, const SearchIndex& index, const PoemFilters& filters,
-                        const QString& q) {
+                        const QString& q, const latin::Index* latinKeys) {
     QList<Poem> out;
     if (q.isEmpty()) {
         // Nothing narrows the list: the corpus itself, shared rather than copied.
@@ -152,15 +174,22 @@ QList<Poem> filterPoems(const QList<Poem>& poems, const SearchIndex& index, cons
     }
     // One bucket per score, filled in corpus order: concatenating them from
     // the highest score down is a stable sort by descending score.
-    constexpr std::array<int, 6> kScores = {score::exactTitle, score::title,      score::authorScope,
-                                            score::author,     score::linesStart, score::lines};
+    constexpr std::array<int, 9> kScores = {score::exactTitle, score::title,       score::authorScope,
+                                            score::author,     score::linesStart,  score::lines,
+                                            score::latinTitle, score::latinAuthor, score::latinText};
     std::array<QList<const Poem*>, kScores.size()> buckets;
     const bool filtered = hasCategoryFilter(filters);
     const Scope scope = scopeOf(filters.scope);
-    for (const detail::PoemSearchEntry& e : index) {
+    const latin::Query latinQuery = latinKeys ? latin::parseQuery(q) : latin::Query{};
+    const bool useLatin =
+        latinQuery.latin && latinKeys->builtFor(poems) && latinKeys->keys.size() == index.size();
+    for (qsizetype i = 0; i < index.size(); ++i) {
+        const detail::PoemSearchEntry& e = index[i];
         if (filtered && !passesFilters(e.poem, filters))
             continue;
-        const int s = scoreFor(e, q, scope);
+        int s = scoreFor(e, q, scope);
+        if (s <= 0 && useLatin)
+            s = latinScoreFor(latinKeys->keys[i], latinQuery, scope);
         if (s <= 0)
             continue;
         for (size_t b = 0; b < kScores.size(); ++b) {

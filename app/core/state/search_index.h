@@ -49,7 +49,15 @@ inline constexpr int author = 65;
 inline constexpr int authorScope = 80;
 inline constexpr int linesStart = 55;
 inline constexpr int lines = 35;
+// Queries in Latin letters: pinyin or English of the title, the author, the text.
+inline constexpr int latinTitle = 30;
+inline constexpr int latinAuthor = 25;
+inline constexpr int latinText = 20;
 } // namespace score
+
+namespace latin {
+struct Index;
+}
 
 SearchIndex buildSearchIndex(const QList<Poem>& poems);
 
@@ -66,8 +74,10 @@ bool hasCategoryFilter(const PoemFilters& filters);
 
 // Corpus order without a query; by descending score with one, ties in corpus
 // order. poems is the corpus the index was built from.
+// With latin keys built for poems, a query in Latin letters also lists the
+// poems only their pinyin or English matches, after all the others.
 QList<Poem> filterPoems(const QList<Poem>& poems, const SearchIndex& index, const PoemFilters& filters,
-                        const QString& q);
+                        const QString& q, const latin::Index* latinKeys = nullptr);
 
 // Differs whenever any input differs: each part is length-prefixed, so no
 // filter text (not even one holding the separator) can pass for another.

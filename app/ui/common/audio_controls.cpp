@@ -88,6 +88,8 @@ void SectionAudioControls::refresh() {
         m_main->setIconKind(Icon::play);
         m_main->setText(m_play);
     }
+    // Nothing to read aloud: Play stays visible but cannot be pressed.
+    m_main->setEnabled(active || !m_text.trimmed().isEmpty());
     m_main->updateGeometry();
 }
 

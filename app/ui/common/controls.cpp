@@ -1,5 +1,7 @@
 #include "app/ui/common/controls.h"
 
+#include "app/core/theme/contrast.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -115,7 +117,7 @@ void Chip::paintEvent(QPaintEvent*) {
     } else if (m_selected) {
         fill = ReaderTheme::withAlpha(t.pal.accent, 0.14);
         stroke = ReaderTheme::withAlpha(t.pal.accent, 0.5);
-        label = t.pal.accent;
+        label = t.accentOn(contrast::composite(fill, t.pal.surface));
         bold = true;
     } else {
         fill = t.pal.surfaceAlt;

@@ -120,9 +120,9 @@ void InspectorCard::applyTheme() {
         pal.setColor(QPalette::WindowText, c);
         l->setPalette(pal);
     };
-    color(m_heading, t.pal.accent);
+    color(m_heading, t.accentOn(t.pal.surfaceAlt));
     color(m_readings, t.pal.ink);
-    color(m_codes, t.pal.inkMuted);
+    color(m_codes, t.mutedOn(t.pal.surfaceAlt));
     color(m_gloss, t.pal.ink);
     update();
 }

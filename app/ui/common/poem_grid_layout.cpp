@@ -6,7 +6,60 @@ namespace velmo {
 
 using namespace gridspacing;
 
+CellBreak cellBreakFor(const QString& character) {
+    static const QString clauseMarks = QStringLiteral("，。！？；：、,.!?;:");
+    static const QString closing = QStringLiteral("）」』》〉】〕”’…—)]}");
+    static const QString opening = QStringLiteral("（「『《〈【〔“‘([{");
+    if (character.size() != 1)
+        return CellBreak::normal;
+    if (clauseMarks.contains(character))
+        return CellBreak::clauseMark;
+    if (closing.contains(character))
+        return CellBreak::closing;
+    if (opening.contains(character))
+        return CellBreak::opening;
+    return CellBreak::normal;
+}
+
+qsizetype rowEndFor(const QList<double>& widths, const QList<CellBreak>& breaks, qsizetype from,
+                    double width) {
+    const qsizetype n = widths.size();
+    auto kind = [&breaks](qsizetype k) { return k < breaks.size() ? breaks[k] : CellBreak::normal; };
+    auto closes = [&kind](qsizetype k) {
+        return kind(k) == CellBreak::clauseMark || kind(k) == CellBreak::closing;
+    };
+    // A row may end before cell k.
+    auto breakable = [&](qsizetype k) { return k > from && !closes(k) && kind(k - 1) != CellBreak::opening; };
+    double rowWidth = 0;
+    qsizetype fit = from;
+    while (fit < n) {
+        const double add = (fit == from ? 0 : cellGap) + widths[fit];
+        if (fit > from && rowWidth + add > width)
+            break;
+        rowWidth += add;
+        ++fit;
+    }
+    if (fit >= n)
+        return n;
+    for (qsizetype k = fit; k > from; --k)
+        if (breakable(k) && kind(k - 1) == CellBreak::clauseMark)
+            return k;
+    for (qsizetype k = fit; k > from; --k)
+        if (breakable(k))
+            return k;
+    qsizetype hang = fit;
+    while (hang < n && closes(hang))
+        ++hang;
+    return hang >= n || breakable(hang) ? hang : fit;
+}
+
 GridGeometry layoutHorizontalGrid(const QList<QList<double>>& cellWidths, double cellHeight, double width) {
+    return layoutHorizontalGrid(cellWidths, {}, cellHeight, width);
+}
+
+GridGeometry layoutHorizontalGrid(const QList<QList<double>>& cellWidths,
+                                  const QList<QList<CellBreak>>& breaks, double cellHeight, double width) {
+    static const QList<CellBreak> noBreaks;
     GridGeometry g;
     double y = 0;
     double widest = 0;
@@ -20,16 +73,12 @@ GridGeometry layoutHorizontalGrid(const QList<QList<double>>& cellWidths, double
             y += cellHeight + lineGap;
             continue;
         }
+        const QList<CellBreak>& lineBreaks = li < breaks.size() ? breaks[li] : noBreaks;
         while (i < widths.size()) {
+            const qsizetype j = rowEndFor(widths, lineBreaks, i, width);
             double rowWidth = 0;
-            qsizetype j = i;
-            while (j < widths.size()) {
-                const double add = (j == i ? 0 : cellGap) + widths[j];
-                if (j > i && rowWidth + add > width)
-                    break;
-                rowWidth += add;
-                ++j;
-            }
+            for (qsizetype k = i; k < j; ++k)
+                rowWidth += (k == i ? 0 : cellGap) + widths[k];
             double x = std::max(0.0, (width - rowWidth) / 2);
             for (qsizetype k = i; k < j; ++k) {
                 g.cells.append({int(li), int(k), QRectF(x, y, widths[k], cellHeight)});
@@ -46,6 +95,15 @@ GridGeometry layoutHorizontalGrid(const QList<QList<double>>& cellWidths, double
         y -= lineGap;
     g.size = QSizeF(std::max(width, widest), std::max(0.0, y));
     return g;
+}
+
+QString verticalPresentationForm(const QString& character) {
+    static const QString from = QStringLiteral("，、。：；！？…‥（）｛｝〔〕【】《》〈〉「」『』〖〗—");
+    static const QString to = QStringLiteral("︐︑︒︓︔︕︖︙︰︵︶︷︸︹︺︻︼︽︾︿﹀﹁﹂﹃﹄︗︘︱");
+    if (character.size() != 1)
+        return character;
+    const qsizetype at = from.indexOf(character.at(0));
+    return at < 0 ? character : QString(to.at(at));
 }
 
 GridGeometry layoutVerticalGrid(const QList<int>& cellCounts, const QSizeF& cell, double width) {

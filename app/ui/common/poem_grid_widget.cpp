@@ -65,12 +65,19 @@ GridGeometry PoemGridWidget::compute(double width) const {
             counts.append(int(line.cells.size()));
         return layoutVerticalGrid(counts, kVerticalCell, width);
     }
-    return layoutHorizontalGrid(m_widths, cellHeight(), width);
+    return layoutHorizontalGrid(m_widths, m_breaks, cellHeight(), width);
 }
 
 void PoemGridWidget::setContent(Content content) {
     m_content = std::move(content);
     m_widths = m_content.vertical ? QList<QList<double>>{} : cellWidths();
+    m_breaks.clear();
+    for (const auto& line : m_content.lines) {
+        QList<CellBreak> kinds;
+        for (const auto& cell : line.cells)
+            kinds.append(cellBreakFor(cell.character));
+        m_breaks.append(kinds);
+    }
     m_geometryWidth = -1;
     m_hover = -1;
     updateGeometry();
@@ -130,6 +137,14 @@ bool PoemGridWidget::cellLit(int line, int index) const {
         index >= m_content.lines[line].cells.size())
         return false;
     return reader::offsetLit(m_content.lines[line].cells[index].offset, m_highlight->start, m_highlight->end);
+}
+
+bool PoemGridWidget::cellSelected(int line, int index) const {
+    if (m_content.selected.isEmpty() || line < 0 || line >= m_content.lines.size() || index < 0 ||
+        index >= m_content.lines[line].cells.size())
+        return false;
+    const reader::DesktopCell& cell = m_content.lines[line].cells[index];
+    return !cell.masked && cell.annotation.isAnnotated() && cell.character == m_content.selected;
 }
 
 void PoemGridWidget::resizeEvent(QResizeEvent*) {
@@ -192,6 +207,17 @@ void PoemGridWidget::paintEvent(QPaintEvent* e) {
             p.setBrush(t.hoverFill());
             p.drawRoundedRect(frame, 8, 8);
         }
+        if (!lit && cellSelected(box.line, box.index)) {
+            // Under the glyph in rows; beside it, on the right, in columns (where vertical text marks
+            // emphasis).
+            p.setPen(Qt::NoPen);
+            p.setBrush(ReaderTheme::withAlpha(t.pal.accent, 0.55));
+            const double stroke = 1.8;
+            const QRectF mark =
+                vertical ? QRectF(frame.right() - stroke - 1, frame.top() + 6, stroke, frame.height() - 12)
+                         : QRectF(frame.left() + 6, frame.bottom() - stroke - 1, frame.width() - 12, stroke);
+            p.drawRect(mark);
+        }
         if (!vertical && m_content.showPhonetic) {
             const QString reading = reader::phoneticFor(cell.annotation, m_content.locale);
             if (!cell.masked && !reading.isEmpty()) {
@@ -208,7 +234,8 @@ void PoemGridWidget::paintEvent(QPaintEvent* e) {
             p.drawText(glyphBox, Qt::AlignCenter, QStringLiteral("□"));
         } else {
             p.setPen(t.pal.ink);
-            p.drawText(glyphBox, Qt::AlignCenter, cell.character);
+            p.drawText(glyphBox, Qt::AlignCenter,
+                       vertical ? verticalPresentationForm(cell.character) : cell.character);
         }
         if (!vertical && m_content.showCangjie) {
             const QString code = reader::inputCodeFor(cell.annotation, m_content.useQuick);
@@ -219,7 +246,7 @@ void PoemGridWidget::paintEvent(QPaintEvent* e) {
                 p.setBrush(t.pal.surfaceAlt);
                 p.drawRoundedRect(chip, 4, 4);
                 p.setFont(codeFont);
-                p.setPen(t.pal.inkMuted);
+                p.setPen(t.mutedOn(t.pal.surfaceAlt));
                 p.drawText(chip, Qt::AlignCenter, code);
             }
         }

@@ -23,6 +23,8 @@ public:
         bool showCangjie = false;
         bool useQuick = false;
         LocaleItem locale;
+        // The inspected character: every annotated cell showing it is marked selected.
+        QString selected;
     };
 
     PoemGridWidget(const ReaderTheme* theme, QWidget* parent = nullptr);
@@ -36,6 +38,7 @@ public:
     std::optional<int> lineAtOffset(int offset) const;
     QRectF lineRect(int line);
     bool cellLit(int line, int index) const;
+    bool cellSelected(int line, int index) const;
 
     bool hasHeightForWidth() const override { return !m_content.vertical; }
     int heightForWidth(int width) const override;
@@ -63,6 +66,7 @@ private:
     GridGeometry m_geometry;
     double m_geometryWidth = -1;
     QList<QList<double>> m_widths;
+    QList<QList<CellBreak>> m_breaks;
     int m_hover = -1;
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/core/services/i18n_extra.h"
 #include "app/core/state/home_shell_state.h"
+#include "app/core/theme/contrast.h"
 #include "app/ui/common/icons.h"
 #include "app/ui/common/reader_theme.h"
 
@@ -87,6 +88,11 @@ void PoemListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         p->setBrush(t.hoverFill());
         p->drawRoundedRect(row, 10, 10);
     }
+    if (index.row() == m_cursorRow) {
+        p->setPen(QPen(ReaderTheme::withAlpha(t.pal.accent, 0.7), 1.5));
+        p->setBrush(Qt::NoBrush);
+        p->drawRoundedRect(row.adjusted(0.75, 0.75, -0.75, -0.75), 10, 10);
+    }
     const bool rtl = option.direction == Qt::RightToLeft;
     const bool bookmarked = index.data(PoemListModel::BookmarkedRole).toBool();
     QRectF text = row.adjusted(14, 9, -14, -9);
@@ -102,14 +108,16 @@ void PoemListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     const double s = t.scale;
     const QFont titleFont = t.ui(15, current ? QFont::Bold : QFont::Medium);
     p->setFont(titleFont);
-    p->setPen(current ? t.pal.accent : t.pal.ink);
+    p->setPen(current ? t.accentOn(contrast::composite(ReaderTheme::withAlpha(t.pal.accent, 0.12),
+                                                       t.sidebarBackground()))
+                      : t.pal.ink);
     QRectF line(text.left(), text.top(), text.width(), 22 * s);
     p->drawText(line, align,
                 QFontMetricsF(titleFont).elidedText(index.data(PoemListModel::TitleRole).toString(),
                                                     Qt::ElideRight, line.width()));
     const QFont metaFont = t.ui(12.5);
     p->setFont(metaFont);
-    p->setPen(t.pal.inkMuted);
+    p->setPen(t.mutedOn(t.sidebarBackground()));
     line.translate(0, 21 * s);
     line.setHeight(19 * s);
     p->drawText(line, align,
@@ -118,7 +126,7 @@ void PoemListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     const QString snippet = index.data(PoemListModel::SnippetRole).toString();
     if (!snippet.isEmpty()) {
         line.translate(0, 19 * s);
-        p->setPen(t.pal.accent);
+        p->setPen(t.accentOn(t.sidebarBackground()));
         p->drawText(
             line, align,
             QFontMetricsF(metaFont).elidedText(QStringLiteral("• ") + snippet, Qt::ElideRight, line.width()));

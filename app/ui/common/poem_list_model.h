@@ -52,10 +52,13 @@ public:
     PoemListDelegate(const ReaderTheme* theme, const PoemListModel* model, QObject* parent = nullptr);
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The row the keyboard points at (outlined), or -1.
+    void setCursorRow(int row) { m_cursorRow = row; }
 
 private:
     const ReaderTheme* m_theme;
     const PoemListModel* m_model;
+    int m_cursorRow = -1;
 };
 
 } // namespace velmo

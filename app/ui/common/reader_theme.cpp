@@ -1,6 +1,7 @@
 #include "app/ui/common/reader_theme.h"
 
 #include "app/core/theme/app_themes.h"
+#include "app/core/theme/contrast.h"
 
 #include <QFontDatabase>
 #include <QStringList>
@@ -33,6 +34,70 @@ ReaderTheme ReaderTheme::make(VelmoSkin skin, const QString& localeCode, bool rt
     t.rtl = rtl;
     t.scale = opticalScaleForLocale(localeCode);
     return t;
+}
+
+QColor ReaderTheme::appreciation() const {
+    return contrast::ensure(dark() ? QColor(0xFF5AB3A8) : QColor(0xFF2B6560), panelBackground());
+}
+
+QColor ReaderTheme::panelBackground() const {
+    return contrast::composite(withAlpha(pal.surfaceAlt, 0.72), pal.surface);
+}
+
+QColor ReaderTheme::sidebarBackground() const {
+    return contrast::composite(withAlpha(pal.surface, pal.gradient.isEmpty() ? 0.72 : 0.38), pal.background);
+}
+
+QColor ReaderTheme::mutedOn(const QColor& bg) const {
+    return contrast::ensure(pal.inkMuted, bg);
+}
+
+QColor ReaderTheme::accentOn(const QColor& bg) const {
+    return contrast::ensure(pal.accent, bg);
+}
+
+QList<ReaderTheme::TextRole> ReaderTheme::textRoles() const {
+    const QColor card = pal.surface;
+    const QColor panel = panelBackground();
+    const QColor side = sidebarBackground();
+    const QColor litCell = contrast::composite(withAlpha(pal.accent, 0.28), card);
+    const QColor matchCell = contrast::composite(withAlpha(pal.accent, 0.18), card);
+    const QColor selectedChip = contrast::composite(withAlpha(pal.accent, 0.14), card);
+    const QColor currentRow = contrast::composite(withAlpha(pal.accent, 0.12), side);
+    const QColor karaokeWord = contrast::composite(withAlpha(pal.accent, 0.32), panel);
+    return {
+        // The poem card.
+        {QStringLiteral("title"), pal.ink, card, true},
+        {QStringLiteral("meta and source"), pal.inkMuted, card, false},
+        {QStringLiteral("read-aloud failure"), pal.accent, card, false},
+        {QStringLiteral("glyph"), pal.ink, card, true},
+        {QStringLiteral("glyph being read"), pal.ink, litCell, true},
+        {QStringLiteral("glyph matching the search"), pal.ink, matchCell, true},
+        {QStringLiteral("reading above a glyph"), pal.accent, card, false},
+        {QStringLiteral("input code chip"), mutedOn(pal.surfaceAlt), pal.surfaceAlt, false},
+        {QStringLiteral("plain chip"), pal.ink, pal.surfaceAlt, false},
+        {QStringLiteral("selected chip"), accentOn(selectedChip), selectedChip, false},
+        // The translation column and the inspector.
+        {QStringLiteral("translation"), pal.ink, panel, false},
+        {QStringLiteral("translation heading"), accentOn(panel), panel, false},
+        {QStringLiteral("appreciation heading"), appreciation(), panel, false},
+        {QStringLiteral("notes"), mutedOn(panel), panel, false},
+        // Bold at the panel's text size (18.5 px by default).
+        {QStringLiteral("word being read"), pal.ink, karaokeWord, true},
+        {QStringLiteral("inspector text"), pal.ink, pal.surfaceAlt, false},
+        {QStringLiteral("inspector codes"), mutedOn(pal.surfaceAlt), pal.surfaceAlt, false},
+        {QStringLiteral("inspector heading"), accentOn(pal.surfaceAlt), pal.surfaceAlt, false},
+        {QStringLiteral("inspector glyph"), pal.ink, card, true},
+        // The sidebar.
+        {QStringLiteral("app name and titles"), pal.ink, side, false},
+        {QStringLiteral("poem count and snippet"), accentOn(side), side, false},
+        {QStringLiteral("list meta and footer"), mutedOn(side), side, false},
+        {QStringLiteral("current poem"), accentOn(currentRow), currentRow, false},
+        {QStringLiteral("search text"), pal.ink, pal.surfaceAlt, false},
+        {QStringLiteral("search placeholder"), mutedOn(pal.surfaceAlt), pal.surfaceAlt, false},
+        // Menus.
+        {QStringLiteral("menu item"), pal.ink, card, false},
+    };
 }
 
 QFont ReaderTheme::ui(double px, int weight) const {

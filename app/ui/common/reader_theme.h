@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QString>
 
 namespace velmo {
@@ -29,8 +30,28 @@ struct ReaderTheme {
     // The poem's own characters: a serif CJK face of the locale's script.
     // Their sizes are fixed, whatever the locale's scale.
     QFont poem(double px, int weight = QFont::Normal) const;
-    // Headings and controls of the appreciation section.
-    QColor appreciation() const { return dark() ? QColor(0xFF5AB3A8) : QColor(0xFF2B6560); }
+    // Headings and controls of the appreciation section, readable on the translation panel.
+    QColor appreciation() const;
+
+    // ---- what text is painted over ----
+    // The translation panel: surfaceAlt at 72 % over the card.
+    QColor panelBackground() const;
+    // The sidebar: surface, more transparent over a gradient page.
+    QColor sidebarBackground() const;
+    // Secondary and accent text over bg, moved just far enough from bg to stay
+    // readable where the palette's own value is too faint there.
+    QColor mutedOn(const QColor& bg) const;
+    QColor accentOn(const QColor& bg) const;
+
+    // Every text colour the desktop views paint and what lies under it, for
+    // checking contrast; large marks text of 24 px, or bold 18.7 px, and up.
+    struct TextRole {
+        QString name;
+        QColor fg;
+        QColor bg;
+        bool large = false;
+    };
+    QList<TextRole> textRoles() const;
     // Fill colour of a hovered or pressed control over its background.
     QColor hoverFill() const { return withAlpha(pal.ink, dark() ? 0.08 : 0.05); }
     QColor pressFill() const { return withAlpha(pal.ink, dark() ? 0.14 : 0.10); }

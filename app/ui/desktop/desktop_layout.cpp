@@ -45,6 +45,10 @@ DesktopLayout::DesktopLayout(HomeShellState* state, std::function<void(VelmoSkin
     connect(tts, &VelmoTtsService::scopeChanged, this, &DesktopLayout::refreshAudio);
     connect(tts, &VelmoTtsService::progressChanged, this, &DesktopLayout::refreshAudio);
     connect(tts, &VelmoTtsService::highlightChanged, this, &DesktopLayout::onHighlight);
+    connect(tts, &VelmoTtsService::serviceUnreachableChanged, this, [this] {
+        refreshAudio();
+        m_sidebar->refreshFooter();
+    });
 
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, m_sidebar, &SidebarView::focusSearch);

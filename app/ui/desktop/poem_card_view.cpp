@@ -1,6 +1,7 @@
 #include "app/ui/desktop/poem_card_view.h"
 
 #include "app/core/services/i18n_extra.h"
+#include "app/core/services/service_settings.h"
 #include "app/core/state/home_shell_state.h"
 #include "app/core/state/reader_cells.h"
 #include "app/ui/common/audio_controls.h"
@@ -97,6 +98,12 @@ PoemCardView::PoemCardView(HomeShellState* state, const ReaderTheme* theme, QWid
         m_tags << chip;
     }
     col->addWidget(controls);
+    m_readError = new QLabel(m_card);
+    m_readError->setObjectName(QStringLiteral("readAloudError"));
+    m_readError->setAlignment(Qt::AlignCenter);
+    m_readError->setWordWrap(true);
+    m_readError->hide();
+    col->addWidget(m_readError);
     col->addSpacing(18);
 
     m_gridScroll = new QScrollArea(m_card);
@@ -140,6 +147,8 @@ void PoemCardView::applyTheme() {
     color(m_title, t.pal.ink);
     color(m_meta, t.pal.inkMuted);
     color(m_source, t.pal.inkMuted);
+    m_readError->setFont(t.ui(12.5, QFont::DemiBold));
+    color(m_readError, t.pal.accent);
     const QString bar =
         QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
                        "QScrollBar:horizontal { background: transparent; height: 8px; margin: 2px; }"
@@ -190,6 +199,8 @@ void PoemCardView::refresh() {
     content.showCangjie = s._showCangjie;
     content.useQuick = s._useQuick;
     content.locale = loc;
+    if (s._inspectedChar && s._inspectedChar->isAnnotated())
+        content.selected = s._inspectedChar->character;
     m_grid->setContent(std::move(content));
     m_grid->setHighlight(s._tts.highlight());
     const bool newPoem = poem->id != m_poemId || s._vertical != m_vertical;
@@ -226,6 +237,12 @@ bool PoemCardView::eventFilter(QObject* watched, QEvent* event) {
 
 void PoemCardView::refreshAudio() {
     m_read->refresh();
+    const VelmoTtsService& tts = m_state->_tts;
+    const bool failed = tts.serviceUnreachable() && tts.state() == PoemPlaybackState::idle;
+    if (failed)
+        m_readError->setText(I18nExtra::t(m_state->_activeLocale.code, QStringLiteral("ttsUnreachable"))
+                                 .arg(ServiceSettings::displayHost()));
+    m_readError->setVisible(failed);
 }
 
 void PoemCardView::onHighlight(const std::optional<KaraokeHighlight>& highlight) {

@@ -44,6 +44,7 @@ private:
     QLabel* m_title;
     QLabel* m_meta;
     PoemReadControl* m_read;
+    QLabel* m_readError; // why the last reading played nothing
     QList<Chip*> m_tags;
     QScrollArea* m_gridScroll;
     PoemGridWidget* m_grid;

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -125,6 +126,17 @@ SidebarView::SidebarView(HomeShellState* state, const ReaderTheme* theme, QWidge
     connect(m_list, &QListView::clicked, this,
             [this](const QModelIndex& idx) { m_state->selectLibraryRow(idx.row()); });
     col->addWidget(m_list, 1);
+    m_empty = new QLabel(this);
+    m_empty->setObjectName(QStringLiteral("noPoemsFound"));
+    m_empty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_empty->setWordWrap(true);
+    m_empty->setContentsMargins(8, 18, 8, 0);
+    m_empty->hide();
+    col->addWidget(m_empty, 1);
+    // The keyboard walks the list from the search box and from the list itself.
+    m_list->setFocusPolicy(Qt::ClickFocus);
+    m_search->installEventFilter(this);
+    m_list->installEventFilter(this);
 
     // Footer.
     m_footer = new QLabel(this);
@@ -161,10 +173,12 @@ void SidebarView::applyTheme() {
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, t.pal.ink);
     m_appName->setPalette(pal);
-    pal.setColor(QPalette::WindowText, t.pal.accent);
+    pal.setColor(QPalette::WindowText, t.accentOn(t.sidebarBackground()));
     m_count->setPalette(pal);
-    pal.setColor(QPalette::WindowText, t.pal.inkMuted);
+    pal.setColor(QPalette::WindowText, t.mutedOn(t.sidebarBackground()));
     m_footer->setPalette(pal);
+    m_empty->setPalette(pal);
+    m_empty->setFont(t.ui(13.5));
     m_search->setStyleSheet(
         QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 19px;"
                        " padding: 0 6px; min-height: 36px; selection-background-color: %4; }"
@@ -173,7 +187,7 @@ void SidebarView::applyTheme() {
                  ReaderTheme::css(t.pal.border), ReaderTheme::css(ReaderTheme::withAlpha(t.pal.accent, 0.3)),
                  ReaderTheme::css(ReaderTheme::withAlpha(t.pal.accent, 0.6))));
     QPalette sp = m_search->palette();
-    sp.setColor(QPalette::PlaceholderText, ReaderTheme::withAlpha(t.pal.inkMuted, 0.8));
+    sp.setColor(QPalette::PlaceholderText, t.mutedOn(t.pal.surfaceAlt));
     m_search->setPalette(sp);
     const QList<QAction*> actions = m_search->actions();
     if (!actions.isEmpty())
@@ -282,16 +296,88 @@ void SidebarView::refresh() {
     rebuildFilterChips();
 
     const bool reset = m_model->refresh();
-    if (reset)
+    if (reset) {
         m_list->scrollToTop();
+        setCursorRow(-1);
+    }
+    const bool empty = m_model->rowCount() == 0;
+    m_empty->setText(I18nExtra::t(code, QStringLiteral("noPoemsFound")));
+    m_empty->setVisible(empty);
+    m_list->setVisible(!empty);
+    refreshFooter();
     const qsizetype count = m_model->poems().size();
-    m_footer->setText(ServiceSettings::displayHost() + QStringLiteral(" · ") + QString::number(count) +
-                      QLatin1Char('/') + QString::number(s._poems.size()));
     const int current = count ? std::clamp<int>(s._selectedIndex, 0, int(count) - 1) : -1;
     if (current != m_lastCurrentRow || reset) {
         m_lastCurrentRow = current;
         scrollToCurrent();
     }
+}
+
+void SidebarView::refreshFooter() {
+    const HomeShellState& s = *m_state;
+    // The service's address, marked offline once a reading could not reach it.
+    QString service = ServiceSettings::displayHost();
+    if (s._tts.serviceUnreachable())
+        service +=
+            QStringLiteral(" · ") + I18nExtra::t(s._activeLocale.code, QStringLiteral("serviceOffline"));
+    m_footer->setText(service + QStringLiteral(" · ") + QString::number(m_model->poems().size()) +
+                      QLatin1Char('/') + QString::number(s._poems.size()));
+}
+
+bool SidebarView::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == m_search || watched == m_list) && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (mods != Qt::NoModifier)
+            return QWidget::eventFilter(watched, event); // Ctrl+Up/Down and friends belong to the window
+        switch (key->key()) {
+        case Qt::Key_Up:
+            moveCursor(-1);
+            return true;
+        case Qt::Key_Down:
+            moveCursor(1);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: {
+            const int rows = m_model->rowCount();
+            const int row = m_cursorRow >= 0 ? m_cursorRow
+                                             : (rows ? std::clamp(m_state->_selectedIndex, 0, rows - 1) : -1);
+            if (row >= 0 && row < rows) {
+                m_state->selectLibraryRow(row);
+                setCursorRow(-1);
+            }
+            return true;
+        }
+        case Qt::Key_Escape:
+            if (watched == m_search && !m_search->text().isEmpty()) {
+                m_search->clear();
+                m_state->_onSearchChanged(QString());
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SidebarView::moveCursor(int step) {
+    const int rows = m_model->rowCount();
+    if (rows == 0)
+        return;
+    const int from = m_cursorRow >= 0 ? m_cursorRow : std::clamp(m_state->_selectedIndex, 0, rows - 1);
+    // The first key press outlines the row it lands on, starting from the current poem.
+    setCursorRow(std::clamp(from + step, 0, rows - 1));
+    m_list->scrollTo(m_model->index(m_cursorRow), QAbstractItemView::EnsureVisible);
+}
+
+void SidebarView::setCursorRow(int row) {
+    if (row == m_cursorRow)
+        return;
+    m_cursorRow = row;
+    m_delegate->setCursorRow(row);
+    m_list->viewport()->update();
 }
 
 void SidebarView::scrollToCurrent() {

@@ -27,16 +27,24 @@ public:
     SidebarView(HomeShellState* state, const ReaderTheme* theme, QWidget* parent = nullptr);
 
     void refresh();
+    // The service address and the count of poems listed.
+    void refreshFooter();
     void applyTheme();
     void focusSearch();
     QListView* listView() const { return m_list; }
+    // The row Up/Down moved to and Enter opens; -1 until a key moves it.
+    int cursorRow() const { return m_cursorRow; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     void paintEvent(QPaintEvent*) override;
 
 private:
     void rebuildFilterChips();
     void scrollToCurrent();
+    void moveCursor(int step);
+    void setCursorRow(int row);
 
     HomeShellState* m_state;
     const ReaderTheme* m_theme;
@@ -55,6 +63,8 @@ private:
     PoemListModel* m_model;
     PoemListDelegate* m_delegate;
     QLabel* m_footer;
+    QLabel* m_empty; // "no poems found" in place of an empty list
+    int m_cursorRow = -1;
     QString m_localeCode;
     int m_lastCurrentRow = -1;
 };

@@ -130,6 +130,13 @@ TranslationColumn::TranslationColumn(HomeShellState* state, const ReaderTheme* t
     pc->addWidget(head);
     m_translation = new KaraokeLabel(QStringLiteral("translation"), m_panel);
     pc->addWidget(m_translation);
+    // Stands in for the translation when the poem has none in any language.
+    m_noTranslation = new QLabel(m_panel);
+    m_noTranslation->setObjectName(QStringLiteral("noTranslation"));
+    m_noTranslation->setWordWrap(true);
+    m_noTranslation->setTextFormat(Qt::PlainText);
+    m_noTranslation->hide();
+    pc->addWidget(m_noTranslation);
 
     m_appreciationBlock = new QWidget(m_panel);
     m_appreciationBlock->setObjectName(QStringLiteral("appreciationBlock"));
@@ -198,14 +205,15 @@ void TranslationColumn::applyTheme() {
     m_apprIcon->setPixmap(makeIcon(Icon::sparkle, t.appreciation(), 18).pixmap(18, 18));
     m_notesIcon->setPixmap(makeIcon(Icon::notes, t.pal.inkMuted, 18).pixmap(18, 18));
     m_notesTitle->setFont(t.ui(14, QFont::Bold));
-    setColor(m_notesTitle, t.pal.inkMuted);
-    setColor(m_notes, t.pal.inkMuted);
+    setColor(m_notesTitle, t.mutedOn(t.panelBackground()));
+    setColor(m_notes, t.mutedOn(t.panelBackground()));
     m_notesBusy->setColor(t.pal.accent);
     m_transTitle->setFont(t.ui(15, QFont::Bold));
     m_apprTitle->setFont(t.ui(15, QFont::Bold));
-    setColor(m_transTitle, t.pal.accent);
+    setColor(m_transTitle, t.accentOn(t.panelBackground()));
     setColor(m_apprTitle, t.appreciation());
     setColor(m_translation, t.pal.ink);
+    setColor(m_noTranslation, t.pal.inkMuted);
     setColor(m_appreciation, t.pal.ink);
     m_smaller->setTint(t.pal.accent);
     m_larger->setTint(t.pal.accent);
@@ -237,6 +245,7 @@ void TranslationColumn::refresh() {
         QFont tf = t.ui(s._poemFontSize);
         tf.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
         m_translation->setFont(tf);
+        m_noTranslation->setFont(t.ui(std::clamp(s._poemFontSize - 2, 13.5, 21.0)));
         QFont af = t.ui(std::clamp(s._poemFontSize - 0.5, 14.5, 23.0));
         af.setLetterSpacing(QFont::AbsoluteSpacing, 0.25);
         m_appreciation->setFont(af);
@@ -252,6 +261,9 @@ void TranslationColumn::refresh() {
     const auto highlight = s._tts.highlight();
     m_translation->setSource(translation, t.pal.accent, t.pal.ink, 190);
     m_translation->setHighlight(highlight);
+    m_translation->setVisible(!translation.isEmpty());
+    m_noTranslation->setVisible(translation.isEmpty());
+    m_noTranslation->setText(translation.isEmpty() ? I18nExtra::noTranslation(code) : QString());
     m_appreciationBlock->setVisible(!appreciation.isEmpty());
     m_appreciation->setSource(appreciation, t.appreciation(), t.pal.ink, 190);
     m_appreciation->setHighlight(highlight);

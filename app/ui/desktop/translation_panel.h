@@ -46,6 +46,7 @@ private:
     PillButton* m_larger;
     SectionAudioControls* m_transAudio;
     KaraokeLabel* m_translation;
+    QLabel* m_noTranslation;
     QWidget* m_appreciationBlock;
     QLabel* m_apprIcon;
     QLabel* m_apprTitle;

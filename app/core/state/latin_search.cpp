@@ -1,0 +1,131 @@
+#include "app/core/state/latin_search.h"
+
+#include <QHash>
+
+namespace velmo::latin {
+
+namespace {
+
+bool isLatinLetter(QChar c) {
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+// Each character's toneless syllable, worked out once per character.
+using SyllableCache = QHash<char32_t, QString>;
+
+// The Han characters of a text as run-together toneless syllables.
+void pinyinKey(const QString& text, const CharLexicon& lexicon, SyllableCache& cache, QString& key,
+               QByteArray& starts) {
+    key.clear();
+    starts.clear();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char32_t cp = text.at(i).isHighSurrogate() && i + 1 < text.size()
+                                ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
+                                : char32_t(text.at(i).unicode());
+        if (cp > 0xFFFF)
+            ++i;
+        if (QChar::script(cp) != QChar::Script_Han)
+            continue;
+        auto it = cache.constFind(cp);
+        if (it == cache.cend())
+            it = cache.insert(cp, tonelessPinyin(lexicon.lookup(QString::fromUcs4(&cp, 1)).pinyin));
+        const QString& syllable = *it;
+        if (syllable.isEmpty() || key.size() + syllable.size() > 255)
+            continue;
+        starts.append(char(key.size()));
+        key += syllable;
+    }
+}
+
+} // namespace
+
+QString tonelessPinyin(const QString& reading) {
+    QString out;
+    // Only the first reading of a character with several.
+    const QString first = reading.section(QLatin1Char(' '), 0, 0).section(QLatin1Char(','), 0, 0);
+    for (const QChar c : first.normalized(QString::NormalizationForm_D)) {
+        if (isLatinLetter(c))
+            out += c.toLower();
+    }
+    return out;
+}
+
+Query parseQuery(const QString& q) {
+    Query out;
+    bool letter = false;
+    for (const QChar c : q) {
+        if (isLatinLetter(c)) {
+            letter = true;
+            continue;
+        }
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\'') || c == QLatin1Char('-') || c.isDigit())
+            continue;
+        return out; // anything else (Han characters included) keeps the search Chinese
+    }
+    if (!letter)
+        return out;
+    out.latin = true;
+    for (const QChar c : q) {
+        if (isLatinLetter(c))
+            out.compact += c == QLatin1Char('v') ? QLatin1Char('u') : c.toLower();
+    }
+    out.words = q.toLower().simplified();
+    return out;
+}
+
+Index buildIndex(const QList<Poem>& poems, const CharLexicon& lexicon,
+                 const std::function<EnglishTexts(const Poem&)>& english) {
+    Index index;
+    index.corpus = poems.constData();
+    index.size = poems.size();
+    index.keys.reserve(poems.size());
+    // Many poems share an author: each name is converted once.
+    QHash<QString, std::pair<QString, QByteArray>> authors;
+    SyllableCache syllables;
+    for (const Poem& p : poems) {
+        Keys k;
+        pinyinKey(p.titleSc, lexicon, syllables, k.titlePinyin, k.titleStarts);
+        auto it = authors.constFind(p.authorSc);
+        if (it == authors.cend()) {
+            QString key;
+            QByteArray starts;
+            pinyinKey(p.authorSc, lexicon, syllables, key, starts);
+            it = authors.insert(p.authorSc, {key, starts});
+        }
+        k.authorPinyin = it->first;
+        k.authorStarts = it->second;
+        if (english) {
+            const EnglishTexts e = english(p);
+            k.englishTitle = e.title.toLower();
+            k.englishAuthor = e.author.toLower();
+            k.englishText = e.text.toLower();
+        }
+        index.keys.append(std::move(k));
+    }
+    return index;
+}
+
+bool pinyinMatch(const QString& key, const QByteArray& starts, const QString& compact) {
+    if (compact.isEmpty() || compact.size() > key.size())
+        return false;
+    const QStringView view(key);
+    for (const char start : starts) {
+        const qsizetype at = quint8(start);
+        if (view.mid(at).startsWith(compact))
+            return true;
+    }
+    return false;
+}
+
+bool wordMatch(const QString& text, const QString& words) {
+    if (words.isEmpty())
+        return false;
+    for (qsizetype at = text.indexOf(words); at >= 0; at = text.indexOf(words, at + 1)) {
+        if (at == 0 || !text.at(at - 1).isLetterOrNumber())
+            return true;
+    }
+    return false;
+}
+
+} // namespace velmo::latin
