@@ -5,14 +5,13 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Norvex)
 set(CPACK_PACKAGE_CONTACT "Norvex <velmo@norvex.inc>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reader for classical Chinese poetry")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "reader for classical Chinese poetry
- Velmo browses and searches classical Chinese poems by era, theme, mood and
- poet, shows each with per-character readings, input codes and glosses, reads
- it aloud while the text lights up, and keeps a poem of the day on the desktop.
- .
- The package holds the app, its offline companion service (speech, notes,
- poem pages) and the poem-of-the-day widget.")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Velmo browses and searches classical Chinese poems by era, theme, mood and
+poet, shows each with per-character readings, input codes and glosses, reads
+it aloud while the text lights up, and keeps a poem of the day on the desktop.
+
+The package holds the app, its offline companion service (speech, notes,
+poem pages) and the poem-of-the-day widget.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
