@@ -1,4 +1,5 @@
 #include "app/core/utils/web_url.h"
+#include "app/ui/home_shell.h"
 #include "app/ui/velmo_app.h"
 #include "engine/plugins.h"
 #include "host/app_delegate.h"
@@ -62,8 +63,14 @@ int main(int argc, char* argv[]) {
     QCommandLineOption size(QStringLiteral("size"),
                             QStringLiteral("Window size for --screenshot, e.g. 1440x919."),
                             QStringLiteral("WxH"));
+    QCommandLineOption tab(
+        QStringLiteral("tab"),
+        QStringLiteral("Narrow layout tab for --screenshot: reading, library, bookmarks or "
+                       "settings."),
+        QStringLiteral("name"));
     parser.addOption(screenshot);
     parser.addOption(size);
+    parser.addOption(tab);
     parser.addPositionalArgument(QStringLiteral("address"),
                                  QStringLiteral("Optional start address, e.g. https://host/app/en/jingyesi"));
     parser.process(app);
@@ -117,6 +124,17 @@ int main(int argc, char* argv[]) {
             // A screenshot shows exactly the asked size, even below the window's usual minimum.
             window.setMinimumSize(0, 0);
             window.resize(*s);
+        }
+        if (parser.isSet(tab)) {
+            static const QStringList tabs = {QStringLiteral("reading"), QStringLiteral("library"),
+                                             QStringLiteral("bookmarks"), QStringLiteral("settings")};
+            const qsizetype index = tabs.indexOf(parser.value(tab).trimmed().toLower());
+            if (index < 0) {
+                std::fprintf(stderr, "velmo: --tab wants reading, library, bookmarks or settings\n");
+                return 64;
+            }
+            // Start-up never changes the tab, so it can be chosen before loading.
+            window.app()->shell().state().setMobileTab(int(index));
         }
         scheduleScreenshot(window, parser.value(screenshot));
     }

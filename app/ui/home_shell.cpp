@@ -3,7 +3,7 @@
 #include "app/ui/common/loading_indicator.h"
 #include "app/ui/desktop/desktop_layout.h"
 #include "app/ui/mini/mini_poetry_window.h"
-#include "app/ui/narrow/poem_preview_view.h"
+#include "app/ui/narrow/narrow_shell.h"
 
 #include <QLabel>
 #include <QLinearGradient>
@@ -13,12 +13,33 @@
 
 namespace velmo {
 
+namespace {
+QString comingSoon(const HomeShellState& state, const QString& zh, const QString& other) {
+    return state._activeLocale.code.startsWith(QLatin1String("zh"))
+               ? zh + QStringLiteral("（即将推出）")
+               : other + QStringLiteral(" (coming soon)");
+}
+
+QWidget* makeSettingsStandIn(const HomeShellState& state, QWidget* parent) {
+    auto* label = new QLabel(comingSoon(state, QStringLiteral("设置"), QStringLiteral("Settings")), parent);
+    label->setObjectName(QStringLiteral("settingsStandIn"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setMinimumHeight(120);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, paletteFor(state.skin()).inkMuted);
+    label->setPalette(pal);
+    return label;
+}
+} // namespace
+
 HomeShell::HomeShell(VelmoSkin skin, VelmoAppearanceMode mode, SkinCallback onSkinChanged,
                      AppearanceCallback onAppearanceChanged, QWidget* parent)
     : QWidget(parent), m_state(new HomeShellState(skin, this)), m_mode(mode),
       m_onSkinChanged(std::move(onSkinChanged)), m_onAppearanceChanged(std::move(onAppearanceChanged)) {
     setObjectName(QStringLiteral("homeShell"));
     m_stack = new QStackedLayout(this);
+    m_stack->setSizeConstraint(QLayout::SetNoConstraint);
 
     m_loadingPage = new QWidget(this);
     auto* lp = new QVBoxLayout(m_loadingPage);
@@ -56,7 +77,17 @@ HomeShell::HomeShell(VelmoSkin skin, VelmoAppearanceMode mode, SkinCallback onSk
                 m_onAppearanceChanged(m);
         },
         this);
-    m_narrow = new PoemPreviewView(PoemPreviewView::Form::narrow, this);
+    m_narrow = new NarrowShell(m_state, this);
+    // The settings tab, the language chip and the share button of the narrow
+    // layout: stand-ins until the settings page, the picker and the share card exist.
+    m_narrow->setSettingsPageFactory(
+        [this](QWidget* parent) { return makeSettingsStandIn(*m_state, parent); });
+    connect(m_narrow, &NarrowShell::languagePickerRequested, this, [this] {
+        m_narrow->showNotice(comingSoon(*m_state, QStringLiteral("语言"), QStringLiteral("Language")));
+    });
+    connect(m_narrow, &NarrowShell::shareRequested, this, [this] {
+        m_narrow->showNotice(comingSoon(*m_state, QStringLiteral("分享"), QStringLiteral("Share")));
+    });
     for (QWidget* w :
          {m_loadingPage, m_errorPage, static_cast<QWidget*>(m_desktop), static_cast<QWidget*>(m_narrow)})
         m_stack->addWidget(w);
@@ -111,7 +142,7 @@ void HomeShell::render() {
         m_stack->setCurrentWidget(m_desktop);
         break;
     case ShellLayout::narrow:
-        m_narrow->refresh(*m_state);
+        m_narrow->refresh();
         m_stack->setCurrentWidget(m_narrow);
         break;
     }

@@ -13,7 +13,7 @@ namespace velmo {
 class DesktopLayout;
 class LoadingIndicator;
 class MiniPoetryWindow;
-class PoemPreviewView;
+class NarrowShell;
 
 // The main screen: draws the state's layout for the current width and
 // re-draws on every change of the state.
@@ -32,9 +32,14 @@ public:
     void setParameters(VelmoSkin skin, VelmoAppearanceMode mode);
     ShellLayout currentLayout() const { return m_layout; }
     DesktopLayout* desktop() const { return m_desktop; }
+    NarrowShell* narrow() const { return m_narrow; }
 
     // Starts loading; call once the shell is in its window.
     void start();
+
+    // The narrow layout takes over below the desktop width, so the hidden
+    // desktop page must not hold the window wider than a phone.
+    QSize minimumSizeHint() const override { return {320, 200}; }
 
 Q_SIGNALS:
     void loaded();
@@ -56,7 +61,7 @@ private:
     QWidget* m_errorPage;
     QLabel* m_errorText;
     DesktopLayout* m_desktop;
-    PoemPreviewView* m_narrow;
+    NarrowShell* m_narrow;
     MiniPoetryWindow* m_mini;
     ShellLayout m_layout = ShellLayout::loading;
     bool m_started = false;

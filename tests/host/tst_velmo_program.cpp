@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -33,6 +34,8 @@ class TstVelmoProgram : public QObject {
 private Q_SLOTS:
     void savedSkinReachesBothStores_data();
     void savedSkinReachesBothStores();
+    void narrowScreenshotOfATab_data();
+    void narrowScreenshotOfATab();
 };
 
 void TstVelmoProgram::savedSkinReachesBothStores_data() {
@@ -79,6 +82,35 @@ void TstVelmoProgram::savedSkinReachesBothStores() {
     QCOMPARE(payload.value("fgHex").toString(), hex(pal.ink));
     QCOMPARE(payload.value("mutedHex").toString(), hex(pal.inkMuted));
     QCOMPARE(payload.value("accentHex").toString(), hex(pal.accent));
+}
+
+void TstVelmoProgram::narrowScreenshotOfATab_data() {
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("library") << "library" << 0;
+    QTest::newRow("settings, any case") << "Settings" << 0;
+    QTest::newRow("unknown tab") << "home" << 64;
+}
+
+void TstVelmoProgram::narrowScreenshotOfATab() {
+    QFETCH(QString, tab);
+    QFETCH(int, exitCode);
+    test::TempEnv env;
+    QProcess velmo;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", env.path());
+    velmo.setProcessEnvironment(environment);
+    const QString shot = env.path() + "/narrow.png";
+    velmo.start(QStringLiteral(VELMO_PROGRAM), {"--screenshot", shot, "--size", "420x860", "--tab", tab});
+    QVERIFY(velmo.waitForFinished(120000));
+    QCOMPARE(velmo.exitCode(), exitCode);
+    if (exitCode != 0) {
+        QVERIFY(!QFile::exists(shot));
+        return;
+    }
+    // Exactly the asked size: nothing in the narrow layout holds the window wider.
+    const QImage image(shot);
+    QCOMPARE(image.size(), QSize(420, 860));
 }
 
 QTEST_GUILESS_MAIN(TstVelmoProgram)

@@ -213,6 +213,20 @@ public:
     // A filter's removal chip; the desktop sidebar resets the selection, the narrow library does not.
     void _removeCategoryFilter(CategoryFilter filter, bool resetSelection);
 
+    // ---- narrow layout (home_shell_narrow.cpp) ----
+    // The bottom navigation: 0 reading, 1 library, 2 bookmarks, 3 settings.
+    void setMobileTab(int tab);
+    // The translation card's switch: 0 translation, 1 appreciation and notes.
+    void setMobileSegment(int segment);
+    // "A+" (+1) and "A-" (-1) of the narrow translation card.
+    void stepBodyFontSize(int direction);
+    // A tap on a narrow cell, by row (clause, or line when vertical) and character index.
+    void tapMobileCell(bool verticalLayout, int row, int index);
+    // The remove button of the bookmarks tab.
+    void removeBookmark(const QString& id);
+    // The bookmarked poems of the corpus, in corpus order.
+    QList<Poem> bookmarkedPoems() const;
+
     // ---- window, page title, mini window and daily poem (home_shell_window.cpp) ----
     QCoro::Task<> _toggleMiniWindowMode(bool mini);
     QCoro::Task<> _toggleMiniPinned();

@@ -231,4 +231,13 @@ std::optional<QString> matchedSnippet(const Poem& poem, const LocaleItem& locale
     return std::nullopt;
 }
 
+const QStringList& eraFilterValues() {
+    static const QStringList eras = {QStringLiteral("全部"),   QStringLiteral("夏商周"),
+                                     QStringLiteral("秦汉"),   QStringLiteral("魏晋南北朝"),
+                                     QStringLiteral("唐五代"), QStringLiteral("宋金"),
+                                     QStringLiteral("元"),     QStringLiteral("明"),
+                                     QStringLiteral("清"),     QStringLiteral("近现代")};
+    return eras;
+}
+
 } // namespace velmo

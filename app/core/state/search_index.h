@@ -41,6 +41,9 @@ struct PoemFilters {
     QString scope = QStringLiteral("all"); // "all", "title" or "author"
 };
 
+// The era chips' values in their order; "全部" removes the era filter.
+const QStringList& eraFilterValues();
+
 // Ranking scores.
 namespace score {
 inline constexpr int exactTitle = 100;

@@ -2,9 +2,11 @@
 
 #include "app/core/theme/contrast.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 namespace velmo {
 
@@ -32,6 +34,8 @@ Chip::Chip(const ReaderTheme* theme, const QString& text, QWidget* parent)
     : QAbstractButton(parent), m_theme(theme) {
     setText(text);
     setCursor(Qt::PointingHandCursor);
+    // Never wider than the label; narrower, elided, when the column is.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
 }
@@ -152,7 +156,25 @@ void Chip::paintEvent(QPaintEvent*) {
                   QRectF(del).adjusted(3, (del.height() - 14) / 2.0, -3, -(del.height() - 14) / 2.0),
                   ReaderTheme::withAlpha(label, 0.8));
     }
-    p.drawText(textRect, Qt::AlignCenter, text());
+    // Narrower than its label (a narrow column): cut it, the tooltip has it whole.
+    const QRectF labelRect = textRect.adjusted(m_dense ? 8 : 10, 0, m_dense ? -8 : -10, 0);
+    p.drawText(labelRect, Qt::AlignCenter,
+               p.fontMetrics().elidedText(text(), Qt::ElideRight, int(labelRect.width())));
+}
+
+QSize Chip::minimumSizeHint() const {
+    const QSize full = sizeHint();
+    const int least =
+        int(std::ceil((m_dense ? 56 : 64) * m_theme->scale)) + (m_deletable ? int(kDeleteWidth) : 0);
+    return {std::min(full.width(), least), full.height()};
+}
+
+bool Chip::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip && toolTip().isEmpty() && width() < sizeHint().width()) {
+        QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), text(), this);
+        return true;
+    }
+    return QAbstractButton::event(e);
 }
 
 // ---- PillButton ----------------------------------------------------------
@@ -160,6 +182,7 @@ void Chip::paintEvent(QPaintEvent*) {
 PillButton::PillButton(const ReaderTheme* theme, Look look, QWidget* parent)
     : QAbstractButton(parent), m_theme(theme), m_look(look) {
     setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
     m_spin.setInterval(16);
     connect(&m_spin, &QTimer::timeout, this, [this] {
@@ -252,7 +275,11 @@ void PillButton::paintEvent(QPaintEvent*) {
     const QFont f = t.ui(13.5, QFont::DemiBold);
     const QFontMetricsF fm(f);
     const bool hasIcon = m_icon || m_busy;
-    const double content = fm.horizontalAdvance(text()) + (hasIcon ? 22 : 0);
+    // Narrower than its label (a narrow column): cut it, the tooltip has it whole.
+    const double padding = m_look == Look::text ? 10 : 16;
+    const QString label = fm.elidedText(text(), Qt::ElideRight,
+                                        std::max(0.0, width() + 1.0 - 2 * padding - (hasIcon ? 22 : 0)));
+    const double content = fm.horizontalAdvance(label) + (hasIcon ? 22 : 0);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     double x = r.center().x() - content / 2;
     const double iconSize = 16;
@@ -263,9 +290,24 @@ void PillButton::paintEvent(QPaintEvent*) {
         paintIcon(p, *m_icon, iconBox, fg);
     p.setFont(f);
     p.setPen(fg);
-    const QRectF textBox(rtl ? x : x + (hasIcon ? 22 : 0), r.top(), fm.horizontalAdvance(text()) + 1,
+    const QRectF textBox(rtl ? x : x + (hasIcon ? 22 : 0), r.top(), fm.horizontalAdvance(label) + 1,
                          r.height());
-    p.drawText(textBox, Qt::AlignCenter, text());
+    p.drawText(textBox, Qt::AlignCenter, label);
+}
+
+QSize PillButton::minimumSizeHint() const {
+    const QSize full = sizeHint();
+    const bool hasIcon = m_icon || m_busy;
+    const int least = int(std::ceil((hasIcon ? 86 : 64) * m_theme->scale));
+    return {std::min(full.width(), least), full.height()};
+}
+
+bool PillButton::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip && toolTip().isEmpty() && width() < sizeHint().width()) {
+        QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), text(), this);
+        return true;
+    }
+    return QAbstractButton::event(e);
 }
 
 // ---- IconButton ----------------------------------------------------------

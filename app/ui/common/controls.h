@@ -28,13 +28,15 @@ public:
     void setDense(bool on);
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // Shrinks below its label in a narrow column; the label is then elided.
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     void deleteClicked();
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    bool event(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void enterEvent(QEnterEvent*) override { update(); }
@@ -67,10 +69,12 @@ public:
     bool isBusy() const { return m_busy; }
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // Shrinks below its label in a narrow column; the label is then elided.
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    bool event(QEvent* e) override;
     void enterEvent(QEnterEvent*) override { update(); }
     void leaveEvent(QEvent*) override { update(); }
 

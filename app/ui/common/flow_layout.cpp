@@ -64,8 +64,14 @@ int FlowLayout::layoutRows(const QList<QLayoutItem*>& items, const QRect& r, int
     while (i < items.size()) {
         // Gather one row.
         int rowWidth = 0, rowHeight = 0, j = i;
+        // An item wider than the whole row gets the row, no more.
+        auto itemSize = [&r](const QLayoutItem* item) {
+            QSize s = item->sizeHint();
+            s.setWidth(qMax(qMin(s.width(), r.width()), qMin(item->minimumSize().width(), s.width())));
+            return s;
+        };
         while (j < items.size()) {
-            const QSize s = items[j]->sizeHint();
+            const QSize s = itemSize(items[j]);
             const int add = (j == i ? 0 : m_h) + s.width();
             if (j > i && rowWidth + add > r.width())
                 break;
@@ -80,8 +86,8 @@ int FlowLayout::layoutRows(const QList<QLayoutItem*>& items, const QRect& r, int
             else if (align & Qt::AlignRight)
                 x = r.right() + 1 - rowWidth;
             for (int k = i; k < j; ++k) {
-                const QSize s = items[k]->sizeHint();
-                QRect g(x, y + (rowHeight - s.height()) / 2, qMin(s.width(), r.width()), s.height());
+                const QSize s = itemSize(items[k]);
+                QRect g(x, y + (rowHeight - s.height()) / 2, s.width(), s.height());
                 if (rtl)
                     g.moveLeft(r.left() + r.right() - g.right());
                 items[k]->setGeometry(g);

@@ -46,6 +46,10 @@ private:
     const ReaderTheme* m_theme;
 };
 
+namespace {
+constexpr int kStackBelow = 340;
+} // namespace
+
 InspectorCard::InspectorCard(HomeShellState* state, const ReaderTheme* theme, QWidget* parent)
     : QWidget(parent), m_state(state), m_theme(theme) {
     setObjectName(QStringLiteral("inspectorCard"));
@@ -57,6 +61,7 @@ InspectorCard::InspectorCard(HomeShellState* state, const ReaderTheme* theme, QW
     m_heading->setWordWrap(true);
     col->addWidget(m_heading);
     auto* row = new QHBoxLayout;
+    m_row = row;
     row->setSpacing(16);
     m_tile = new CharTile(theme, this);
     row->addWidget(m_tile, 0, Qt::AlignTop);
@@ -98,6 +103,15 @@ InspectorCard::InspectorCard(HomeShellState* state, const ReaderTheme* theme, QW
 void InspectorCard::readChar() {
     if (m_state->_inspectedChar)
         m_state->_tts.speak(m_state->_inspectedChar->character, QStringLiteral("char"), m_state->_ttsDialect);
+}
+
+void InspectorCard::resizeEvent(QResizeEvent* e) {
+    // In a narrow column the details go under the tile instead of beside it.
+    const QBoxLayout::Direction wanted =
+        width() < kStackBelow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (m_row->direction() != wanted)
+        m_row->setDirection(wanted);
+    QWidget::resizeEvent(e);
 }
 
 void InspectorCard::paintEvent(QPaintEvent*) {

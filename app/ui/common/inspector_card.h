@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QBoxLayout;
 class QLabel;
 
 namespace velmo {
@@ -22,6 +23,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void readChar();
@@ -35,6 +37,7 @@ private:
     QLabel* m_gloss;
     PillButton* m_readChar;
     PillButton* m_readWord;
+    QBoxLayout* m_row;
 };
 
 } // namespace velmo

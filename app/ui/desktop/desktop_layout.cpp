@@ -37,6 +37,8 @@ DesktopLayout::DesktopLayout(HomeShellState* state, std::function<void(VelmoSkin
     m_translation = new TranslationColumn(state, &m_theme, workspace);
     panes->addWidget(m_card, 14);
     panes->addWidget(m_translation, 10);
+    // At 900 px the 14:10 split leaves the column too narrow for the inspector's tile and buttons.
+    m_translation->setMinimumWidth(250);
     col->addLayout(panes, 1);
     row->addWidget(workspace, 1);
 
