@@ -6,6 +6,7 @@
 #include "host/export_poster_cli.h"
 #include "host/main_window.h"
 #include "host/print_poem.h"
+#include "host/service_launcher.h"
 #include "host/single_instance.h"
 
 #include <QApplication>
@@ -131,6 +132,16 @@ int main(int argc, char* argv[]) {
         if (instance.askRunningToRaise(poemLink))
             return 0;
         instance.listen();
+    }
+
+    // Read-aloud needs the companion service: start one unless it already runs or
+    // the user points the app elsewhere. A screenshot is over before it would matter.
+    host::ServiceLauncher service;
+    if (!shooting) {
+        if (const auto port = host::ServiceLauncher::managedPort())
+            service.start(
+                {host::ServiceLauncher::findProgram(), *port, host::ServiceLauncher::defaultCacheDir()});
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, &service, &host::ServiceLauncher::stop);
     }
 
     host::MainWindow window;

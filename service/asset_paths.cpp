@@ -2,6 +2,7 @@
 
 #include "velmo_build_config.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -16,6 +17,9 @@ QStringList assetRoots() {
     const QString env = qEnvironmentVariable("VELMO_ASSETS_DIR");
     if (!env.isEmpty())
         roots << env;
+    // An installed service finds the bundle relative to itself, wherever it was installed.
+    if (QCoreApplication::instance())
+        roots << QCoreApplication::applicationDirPath() + QStringLiteral("/../share/velmo/assets");
 #ifdef VELMO_SOURCE_ASSETS_DIR
     roots << QStringLiteral(VELMO_SOURCE_ASSETS_DIR);
 #endif

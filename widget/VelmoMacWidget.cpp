@@ -159,6 +159,10 @@ MacWidgetSources MacWidgetSources::system() {
     const QString assets = qEnvironmentVariable("VELMO_ASSETS_DIR");
     const QString root = assets.isEmpty() ? QStringLiteral(VELMO_SOURCE_ASSETS_DIR) : assets;
     s.resourceFiles.append(root + QStringLiteral("/widget/") + name);
+    // An installed widget shares the app's asset bundle.
+    if (QCoreApplication::instance())
+        s.resourceFiles.append(QCoreApplication::applicationDirPath() +
+                               QStringLiteral("/../share/velmo/assets/widget/") + name);
     return s;
 }
 

@@ -326,6 +326,9 @@ void TstWidgetEntry::systemSources() {
     env.set("VELMO_ASSETS_DIR", QString());
     s = MacWidgetSources::system();
     QCOMPARE(s.resourceFiles.value(1), QStringLiteral(VELMO_SOURCE_ASSETS_DIR "/widget/widget_poems.json"));
+    // An installed widget reads the pool from the shared asset bundle.
+    QCOMPARE(s.resourceFiles.value(2),
+             QCoreApplication::applicationDirPath() + "/../share/velmo/assets/widget/widget_poems.json");
 }
 
 // ---- Timeline ---------------------------------------------------------------------------------------

@@ -1,0 +1,34 @@
+# Debian package of everything a desktop user needs: scripts/package.sh drives it.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME velmo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR Norvex)
+set(CPACK_PACKAGE_CONTACT "Norvex <velmo@norvex.inc>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reader for classical Chinese poetry")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Velmo browses and searches classical Chinese poems by era, theme, mood and
+poet, shows each with per-character readings, input codes and glosses, reads
+it aloud while the text lights up, and keeps a poem of the day on the desktop.
+
+The package holds the app, its offline companion service (speech, notes,
+poem pages) and the poem-of-the-day widget.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION text)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/lib)
+# What the programs read at run time rather than link: CJK and symbol fonts, the
+# player's MP3 decoder, and the speech voices.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-noto-cjk, fonts-noto-core, gstreamer1.0-plugins-good, espeak-ng-data")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# Debian wants the copyright and a compressed changelog with every package.
+set(velmo_changelog ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
+execute_process(COMMAND gzip -9nc ${CMAKE_CURRENT_LIST_DIR}/debian/changelog OUTPUT_FILE ${velmo_changelog})
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${velmo_changelog}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/velmo)
+include(CPack)
