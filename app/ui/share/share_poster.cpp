@@ -51,7 +51,11 @@ QStringList wrapText(const QString& text, const QFont& font, double width, int m
     QStringList out;
     if (text.isEmpty() || width <= 0)
         return out;
-    QTextLayout layout(text, font);
+    // A line feed starts a new line of its own (a translation keeps one line
+    // per line of the poem); the layout breaks only at the Unicode separator.
+    QString flowing = text;
+    flowing.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(flowing, font);
     QTextOption opt;
     opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(opt);
@@ -68,10 +72,12 @@ QStringList wrapText(const QString& text, const QFont& font, double width, int m
     const QFontMetricsF fm(font);
     for (int i = 0; i < ranges.size() && i < maxLines; ++i) {
         if (i == maxLines - 1 && ranges.size() > maxLines) {
-            out << fm.elidedText(text.mid(ranges[i].first).simplified(), Qt::ElideRight, width);
+            out << fm.elidedText(
+                flowing.mid(ranges[i].first).replace(QChar::LineSeparator, QLatin1Char(' ')).simplified(),
+                Qt::ElideRight, width);
             break;
         }
-        out << text.mid(ranges[i].first, ranges[i].second).trimmed();
+        out << flowing.mid(ranges[i].first, ranges[i].second).remove(QChar::LineSeparator).trimmed();
     }
     return out;
 }
