@@ -5,6 +5,7 @@
 #include "app/core/state/home_shell_state.h"
 #include "app/core/state/search_index.h"
 #include "app/ui/common/controls.h"
+#include "app/ui/common/filter_chips.h"
 #include "app/ui/common/flow_layout.h"
 #include "app/ui/common/logo_mark.h"
 #include "app/ui/common/poem_list_model.h"
@@ -209,11 +210,7 @@ void SidebarView::applyTheme() {
 void SidebarView::rebuildFilterChips() {
     const HomeShellState& s = *m_state;
     const QString code = s._activeLocale.code;
-    struct Active {
-        CategoryFilter which;
-        QString label;
-    };
-    QList<Active> active;
+    QList<ActiveFilterChip> active;
     if (s._dynastyFilter)
         active.append({CategoryFilter::dynasty, I18nExtra::t(code, QStringLiteral("dynasty")) +
                                                     QStringLiteral(": ") +
@@ -230,40 +227,15 @@ void SidebarView::rebuildFilterChips() {
                                                     QStringLiteral(": ") +
                                                     I18nExtra::emotion(code, *s._emotionFilter)});
     QString key;
-    for (const Active& a : active)
+    for (const ActiveFilterChip& a : active)
         key += a.label + QLatin1Char('|');
     if (key == m_filterKey)
         return;
     m_filterKey = key;
-    while (QLayoutItem* item = m_filterFlow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    m_filterRow->setVisible(!active.isEmpty());
-    static const char* names[] = {"filterChip_dynasty", "filterChip_author", "filterChip_theme",
-                                  "filterChip_emotion"};
-    for (const Active& a : active) {
-        auto* chip = new Chip(m_theme, a.label, m_filterRow);
-        chip->setDense(true);
-        chip->setSelected(true);
-        chip->setDeletable(true);
-        chip->setObjectName(QLatin1String(names[int(a.which)]));
-        chip->setToolTip(a.label);
-        const CategoryFilter which = a.which;
-        connect(chip, &Chip::deleteClicked, this,
-                [this, which] { m_state->_removeCategoryFilter(which, true); });
-        m_filterFlow->addWidget(chip);
-        chip->show();
-    }
-    if (!active.isEmpty()) {
-        auto* clear = new Chip(m_theme, I18nExtra::t(code, QStringLiteral("clearFilters")), m_filterRow);
-        clear->setDense(true);
-        clear->setKind(Chip::Kind::action);
-        clear->setObjectName(QStringLiteral("clearFiltersChip"));
-        connect(clear, &Chip::clicked, this, [this] { m_state->_clearCategoryFilters(); });
-        m_filterFlow->addWidget(clear);
-        clear->show();
-    }
+    static const FilterChipNames names{
+        {"filterChip_dynasty", "filterChip_author", "filterChip_theme", "filterChip_emotion"},
+        "clearFiltersChip"};
+    fillFilterChipRow(m_filterRow, m_filterFlow, m_theme, m_state, active, code, true, names);
 }
 
 void SidebarView::refresh() {

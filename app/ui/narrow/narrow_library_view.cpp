@@ -4,6 +4,7 @@
 #include "app/core/state/home_shell_state.h"
 #include "app/core/state/search_index.h"
 #include "app/ui/common/controls.h"
+#include "app/ui/common/filter_chips.h"
 #include "app/ui/common/flow_layout.h"
 #include "app/ui/common/poem_list_model.h"
 #include "app/ui/common/reader_theme.h"
@@ -222,12 +223,8 @@ void NarrowLibraryView::applyTheme() {
 void NarrowLibraryView::rebuildFilterChips() {
     const HomeShellState& s = *m_state;
     const QString code = s._activeLocale.code;
-    struct Active {
-        CategoryFilter which;
-        QString label;
-    };
     // The narrow chips show the value alone.
-    QList<Active> active;
+    QList<ActiveFilterChip> active;
     if (s._dynastyFilter)
         active.append({CategoryFilter::dynasty, I18nExtra::era(code, *s._dynastyFilter)});
     if (s._authorFilter)
@@ -237,40 +234,15 @@ void NarrowLibraryView::rebuildFilterChips() {
     if (s._emotionFilter)
         active.append({CategoryFilter::emotion, I18nExtra::emotion(code, *s._emotionFilter)});
     QString key = code + QLatin1Char('|');
-    for (const Active& a : active)
+    for (const ActiveFilterChip& a : active)
         key += QString::number(int(a.which)) + a.label + QLatin1Char('|');
     if (key == m_filterKey)
         return;
     m_filterKey = key;
-    while (QLayoutItem* item = m_filterFlow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    m_filterRow->setVisible(!active.isEmpty());
-    static const char* names[] = {"mobileFilterChip_dynasty", "mobileFilterChip_author",
-                                  "mobileFilterChip_theme", "mobileFilterChip_emotion"};
-    for (const Active& a : active) {
-        auto* chip = new Chip(m_theme, a.label, m_filterRow);
-        chip->setDense(true);
-        chip->setSelected(true);
-        chip->setDeletable(true);
-        chip->setObjectName(QLatin1String(names[int(a.which)]));
-        chip->setToolTip(a.label);
-        const CategoryFilter which = a.which;
-        connect(chip, &Chip::deleteClicked, this,
-                [this, which] { m_state->_removeCategoryFilter(which, false); });
-        m_filterFlow->addWidget(chip);
-        chip->show();
-    }
-    if (!active.isEmpty()) {
-        auto* clear = new Chip(m_theme, I18nExtra::t(code, QStringLiteral("clearFilters")), m_filterRow);
-        clear->setDense(true);
-        clear->setKind(Chip::Kind::action);
-        clear->setObjectName(QStringLiteral("mobileClearFiltersChip"));
-        connect(clear, &Chip::clicked, this, [this] { m_state->_clearCategoryFilters(); });
-        m_filterFlow->addWidget(clear);
-        clear->show();
-    }
+    static const FilterChipNames names{{"mobileFilterChip_dynasty", "mobileFilterChip_author",
+                                        "mobileFilterChip_theme", "mobileFilterChip_emotion"},
+                                       "mobileClearFiltersChip"};
+    fillFilterChipRow(m_filterRow, m_filterFlow, m_theme, m_state, active, code, false, names);
 }
 
 void NarrowLibraryView::refresh() {
