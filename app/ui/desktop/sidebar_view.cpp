@@ -5,8 +5,8 @@
 #include "app/core/state/home_shell_state.h"
 #include "app/core/state/search_index.h"
 #include "app/ui/common/controls.h"
-#include "app/ui/common/filter_chips.h"
 #include "app/ui/common/flow_layout.h"
+#include "app/ui/common/library_controls.h"
 #include "app/ui/common/logo_mark.h"
 #include "app/ui/common/poem_list_model.h"
 #include "app/ui/common/reader_theme.h"
@@ -29,7 +29,6 @@ const QStringList kEras = {QStringLiteral("全部"),       QStringLiteral("夏�
                            QStringLiteral("魏晋南北朝"), QStringLiteral("唐五代"), QStringLiteral("宋金"),
                            QStringLiteral("元"),         QStringLiteral("明"),     QStringLiteral("清"),
                            QStringLiteral("近现代")};
-const QStringList kScopes = {QStringLiteral("all"), QStringLiteral("title"), QStringLiteral("author")};
 } // namespace
 
 SidebarView::SidebarView(HomeShellState* state, const ReaderTheme* theme, QWidget* parent)
@@ -61,32 +60,12 @@ SidebarView::SidebarView(HomeShellState* state, const ReaderTheme* theme, QWidge
     col->addLayout(header);
 
     // Search box.
-    m_search = new QLineEdit(this);
-    m_search->setObjectName(QStringLiteral("searchBox"));
-    m_search->setClearButtonEnabled(false);
-    m_search->addAction(makeIcon(Icon::search, theme->pal.inkMuted), QLineEdit::LeadingPosition);
-    m_clear = m_search->addAction(makeIcon(Icon::close, theme->pal.inkMuted), QLineEdit::TrailingPosition);
-    m_clear->setObjectName(QStringLiteral("searchClear"));
-    m_clear->setVisible(false);
-    connect(m_search, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_state->_onSearchChanged(text); });
-    connect(m_clear, &QAction::triggered, this, [this] {
-        m_search->clear();
-        m_state->_onSearchChanged(QString());
-    });
+    m_search = makeLibrarySearchBox(this, theme, m_state, QStringLiteral("searchBox"),
+                                    QStringLiteral("searchClear"), &m_clear);
     col->addWidget(m_search);
 
     // Scope chips, only while a query is committed.
-    m_scopeRow = new QWidget(this);
-    auto* scopeFlow = new FlowLayout(m_scopeRow, 6, 6);
-    for (const QString& scope : kScopes) {
-        auto* chip = new Chip(theme, QString(), m_scopeRow);
-        chip->setDense(true);
-        chip->setObjectName(QStringLiteral("scopeChip_") + scope);
-        connect(chip, &Chip::clicked, this, [this, scope] { m_state->_setSearchScope(scope); });
-        scopeFlow->addWidget(chip);
-        m_scopeChips << chip;
-    }
+    m_scopeRow = makeScopeChipRow(this, theme, m_state, QStringLiteral("scopeChip_"), m_scopeChips);
     col->addWidget(m_scopeRow);
 
     // Era chips.
@@ -244,10 +223,7 @@ void SidebarView::refresh() {
     const QString code = loc.code;
     if (code != m_localeCode) {
         m_localeCode = code;
-        m_search->setPlaceholderText(loc.t(QStringLiteral("searchHint"), QStringLiteral("搜索诗词...")));
-        static const char* scopeKeys[] = {"scopeAll", "scopeTitle", "scopeAuthor"};
-        for (int i = 0; i < m_scopeChips.size(); ++i)
-            m_scopeChips[i]->setText(I18nExtra::t(code, QLatin1String(scopeKeys[i])));
+        retranslateLibrarySearch(m_search, m_scopeChips, loc);
         for (int i = 0; i < m_eraChips.size(); ++i)
             m_eraChips[i]->setText(I18nExtra::era(code, kEras[i]));
         m_filterKey.clear();
@@ -262,7 +238,7 @@ void SidebarView::refresh() {
     const bool hasQuery = !s._searchQuery.trimmed().isEmpty();
     m_scopeRow->setVisible(hasQuery);
     for (int i = 0; i < m_scopeChips.size(); ++i)
-        m_scopeChips[i]->setSelected(kScopes[i] == s._searchScope);
+        m_scopeChips[i]->setSelected(searchScopes()[i] == s._searchScope);
     for (int i = 0; i < m_eraChips.size(); ++i)
         m_eraChips[i]->setSelected(kEras[i] == s._eraFilter);
     rebuildFilterChips();

@@ -4,8 +4,8 @@
 #include "app/core/state/home_shell_state.h"
 #include "app/core/state/search_index.h"
 #include "app/ui/common/controls.h"
-#include "app/ui/common/filter_chips.h"
 #include "app/ui/common/flow_layout.h"
+#include "app/ui/common/library_controls.h"
 #include "app/ui/common/poem_list_model.h"
 #include "app/ui/common/reader_theme.h"
 #include "app/ui/narrow/narrow_widgets.h"
@@ -24,7 +24,6 @@ namespace velmo {
 
 namespace {
 constexpr int kRowHeight = 68;
-const QStringList kScopes = {QStringLiteral("all"), QStringLiteral("title"), QStringLiteral("author")};
 
 void paintChevron(QPainter& p, const QRectF& box, const QColor& color, bool pointsLeft) {
     QPainterPath path;
@@ -105,31 +104,11 @@ NarrowLibraryView::NarrowLibraryView(HomeShellState* state, const ReaderTheme* t
     col->setContentsMargins(12, 12, 12, 6);
     col->setSpacing(10);
 
-    m_search = new QLineEdit(this);
-    m_search->setObjectName(QStringLiteral("mobileSearchBox"));
-    m_searchIcon =
-        m_search->addAction(makeIcon(Icon::search, theme->pal.inkMuted), QLineEdit::LeadingPosition);
-    m_clear = m_search->addAction(makeIcon(Icon::close, theme->pal.inkMuted), QLineEdit::TrailingPosition);
-    m_clear->setObjectName(QStringLiteral("mobileSearchClear"));
-    m_clear->setVisible(false);
-    connect(m_search, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_state->_onSearchChanged(text); });
-    connect(m_clear, &QAction::triggered, this, [this] {
-        m_search->clear();
-        m_state->_onSearchChanged(QString());
-    });
+    m_search = makeLibrarySearchBox(this, theme, m_state, QStringLiteral("mobileSearchBox"),
+                                    QStringLiteral("mobileSearchClear"), &m_clear);
     col->addWidget(m_search);
 
-    m_scopeRow = new QWidget(this);
-    auto* scopeFlow = new FlowLayout(m_scopeRow, 6, 6);
-    for (const QString& scope : kScopes) {
-        auto* chip = new Chip(theme, QString(), m_scopeRow);
-        chip->setDense(true);
-        chip->setObjectName(QStringLiteral("mobileScopeChip_") + scope);
-        connect(chip, &Chip::clicked, this, [this, scope] { m_state->_setSearchScope(scope); });
-        scopeFlow->addWidget(chip);
-        m_scopeChips << chip;
-    }
+    m_scopeRow = makeScopeChipRow(this, theme, m_state, QStringLiteral("mobileScopeChip_"), m_scopeChips);
     col->addWidget(m_scopeRow);
 
     // Era chips in one row that scrolls sideways.
@@ -205,7 +184,8 @@ void NarrowLibraryView::applyTheme() {
     QPalette sp = m_search->palette();
     sp.setColor(QPalette::PlaceholderText, ReaderTheme::withAlpha(t.pal.inkMuted, 0.8));
     m_search->setPalette(sp);
-    m_searchIcon->setIcon(makeIcon(Icon::search, t.pal.inkMuted));
+    if (!m_search->actions().isEmpty())
+        m_search->actions().first()->setIcon(makeIcon(Icon::search, t.pal.inkMuted));
     m_clear->setIcon(makeIcon(Icon::close, t.pal.inkMuted));
     styleNarrowScroll(m_eraScroll, t);
     m_list->setStyleSheet(
@@ -251,10 +231,7 @@ void NarrowLibraryView::refresh() {
     const QString code = loc.code;
     if (code != m_localeCode) {
         m_localeCode = code;
-        m_search->setPlaceholderText(loc.t(QStringLiteral("searchHint"), QStringLiteral("搜索诗词...")));
-        static const char* scopeKeys[] = {"scopeAll", "scopeTitle", "scopeAuthor"};
-        for (int i = 0; i < m_scopeChips.size(); ++i)
-            m_scopeChips[i]->setText(I18nExtra::t(code, QLatin1String(scopeKeys[i])));
+        retranslateLibrarySearch(m_search, m_scopeChips, loc);
         const QStringList& eras = eraFilterValues();
         for (int i = 0; i < m_eraChips.size(); ++i)
             m_eraChips[i]->setText(I18nExtra::era(code, eras[i]));
@@ -264,7 +241,7 @@ void NarrowLibraryView::refresh() {
     m_clear->setVisible(!s._searchQuery.isEmpty());
     m_scopeRow->setVisible(!s._searchQuery.trimmed().isEmpty());
     for (int i = 0; i < m_scopeChips.size(); ++i)
-        m_scopeChips[i]->setSelected(kScopes[i] == s._searchScope);
+        m_scopeChips[i]->setSelected(searchScopes()[i] == s._searchScope);
     const QStringList& eras = eraFilterValues();
     for (int i = 0; i < m_eraChips.size(); ++i)
         m_eraChips[i]->setSelected(eras[i] == s._eraFilter);

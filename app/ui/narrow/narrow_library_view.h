@@ -48,7 +48,6 @@ private:
     HomeShellState* m_state;
     const ReaderTheme* m_theme;
     QLineEdit* m_search;
-    QAction* m_searchIcon;
     QAction* m_clear;
     QWidget* m_scopeRow;
     QList<Chip*> m_scopeChips;

@@ -4,13 +4,18 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
 
+class QAction;
+class QLineEdit;
 class QWidget;
 
 namespace velmo {
 
+class Chip;
 class FlowLayout;
+struct LocaleItem;
 class HomeShellState;
 struct ReaderTheme;
 
@@ -34,5 +39,22 @@ struct FilterChipNames {
 void fillFilterChipRow(QWidget* row, FlowLayout* flow, const ReaderTheme* theme, HomeShellState* state,
                        const QList<ActiveFilterChip>& active, const QString& localeCode, bool resetSelection,
                        const FilterChipNames& names);
+
+// The search scopes in the order of their chips: "all", "title", "author".
+const QStringList& searchScopes();
+
+// A library's search box: a search icon in front, a clear action behind
+// (hidden until there is text), every edit sent to the state's search.
+// clear gets the clear action.
+QLineEdit* makeLibrarySearchBox(QWidget* owner, const ReaderTheme* theme, HomeShellState* state,
+                                const QString& boxName, const QString& clearName, QAction** clear);
+
+// The row of scope chips (one per searchScopes() entry, named prefix + scope);
+// the chips are appended to chips.
+QWidget* makeScopeChipRow(QWidget* owner, const ReaderTheme* theme, HomeShellState* state,
+                          const QString& chipNamePrefix, QList<Chip*>& chips);
+
+// The search box's hint and the scope chips' labels in the locale's words.
+void retranslateLibrarySearch(QLineEdit* box, const QList<Chip*>& scopeChips, const LocaleItem& locale);
 
 } // namespace velmo
