@@ -1,9 +1,10 @@
 #include "engine/method_channel.h"
 
 #include <QMetaObject>
-#include <QTimer>
+#include <coroutine>
 #include <memory>
-#include <qcoro/qcorosignal.h>
+#include <optional>
+#include <utility>
 
 namespace velmo::engine {
 
@@ -109,33 +110,59 @@ bool BinaryMessenger::hasHandler(const QString& channel) const {
     return m_handlers.contains(channel);
 }
 
+namespace {
+
+// Calls a reply exactly once. A call that can no longer be answered (its
+// messenger gone, its queued delivery dropped at exit, or a handler that let
+// go of the reply without answering) is answered "cancelled" when the last
+// holder lets go, so whoever waits for it finishes instead of waiting forever.
+class ReplyOnce {
+public:
+    explicit ReplyOnce(MethodReply reply) : m_reply(std::move(reply)) {}
+    ReplyOnce(const ReplyOnce&) = delete;
+    ReplyOnce& operator=(const ReplyOnce&) = delete;
+    ~ReplyOnce() {
+        answer(MethodResult::error(QStringLiteral("cancelled"),
+                                   QStringLiteral("the call was dropped before it was answered")));
+    }
+
+    void answer(MethodResult result) {
+        if (MethodReply reply = std::exchange(m_reply, {}))
+            reply(std::move(result));
+    }
+
+private:
+    MethodReply m_reply;
+};
+
+} // namespace
+
 void BinaryMessenger::send(const QString& channel, const QString& method, const QVariant& arguments,
                            MethodReply reply) {
     auto copied = channelCopy(arguments);
+    auto pending = std::make_shared<ReplyOnce>(std::move(reply));
     QPointer<BinaryMessenger> self(this);
     QMetaObject::invokeMethod(
         this,
-        [self, channel, method, copied = std::move(copied), reply = std::move(reply)]() mutable {
+        [self, channel, method, copied = std::move(copied), pending]() mutable {
             if (!self)
                 return;
             // Answers are copied too, and delivered once even if a handler
             // replies twice or never holds on to the reply.
-            auto once = std::make_shared<bool>(false);
-            auto deliver = [self, once, reply](MethodResult result) {
-                if (*once)
+            auto answered = std::make_shared<bool>(false);
+            auto deliver = [self, answered, pending](MethodResult result) {
+                if (*answered)
                     return;
-                *once = true;
+                *answered = true;
                 if (result.kind == MethodResult::Kind::Value) {
                     auto c = channelCopy(result.value);
                     result = c ? MethodResult::success(*c)
                                : MethodResult::error(QStringLiteral("invalid-result"),
                                                      QStringLiteral("the answer is not plain data"));
                 }
-                if (!reply)
-                    return;
                 if (self)
                     QMetaObject::invokeMethod(
-                        self, [reply, result] { reply(result); }, Qt::QueuedConnection);
+                        self, [pending, result] { pending->answer(result); }, Qt::QueuedConnection);
             };
             if (!copied) {
                 deliver(MethodResult::error(QStringLiteral("invalid-argument"),
@@ -168,26 +195,36 @@ void MethodChannel::invokeMethod(const QString& method, const QVariant& argument
 }
 
 namespace {
-// Carries one reply into a coroutine through a signal.
-class ReplyWaiter : public QObject {
-    Q_OBJECT
-Q_SIGNALS:
-    void done();
+
+// One call's answer and the coroutine waiting for it. The answer resumes the
+// waiter directly: a wait that ends only through a later event would never
+// end once the event loop has stopped.
+struct AwaitedReply {
+    std::optional<MethodResult> result;
+    std::coroutine_handle<> waiter;
+
+    void set(MethodResult r) {
+        if (result)
+            return;
+        result = std::move(r);
+        if (std::coroutine_handle<> h = std::exchange(waiter, {}))
+            h.resume();
+    }
 };
+
+struct AwaitedReplyAwaiter {
+    std::shared_ptr<AwaitedReply> reply;
+    bool await_ready() const noexcept { return reply->result.has_value(); }
+    void await_suspend(std::coroutine_handle<> h) noexcept { reply->waiter = h; }
+    MethodResult await_resume() { return std::move(*reply->result); }
+};
+
 } // namespace
 
 QCoro::Task<MethodResult> MethodChannel::invoke(const QString& method, const QVariant& arguments) const {
-    auto waiter = std::make_unique<ReplyWaiter>();
-    auto result = std::make_shared<std::optional<MethodResult>>();
-    QPointer<ReplyWaiter> guard(waiter.get());
-    invokeMethod(method, arguments, [result, guard](MethodResult r) {
-        *result = std::move(r);
-        if (guard)
-            Q_EMIT guard->done();
-    });
-    if (!result->has_value())
-        co_await qCoro(waiter.get(), &ReplyWaiter::done);
-    co_return std::move(**result);
+    auto reply = std::make_shared<AwaitedReply>();
+    invokeMethod(method, arguments, [reply](MethodResult r) { reply->set(std::move(r)); });
+    co_return co_await AwaitedReplyAwaiter{reply};
 }
 
 void MethodChannel::setMethodCallHandler(MethodCallHandler handler) const {
@@ -196,5 +233,3 @@ void MethodChannel::setMethodCallHandler(MethodCallHandler handler) const {
 }
 
 } // namespace velmo::engine
-
-#include "method_channel.moc"

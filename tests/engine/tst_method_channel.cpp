@@ -15,6 +15,8 @@ private Q_SLOTS:
     void unhandledChannelIsNotImplemented();
     void awaitsAReplyInACoroutine();
     void pairedEndsAnswerEachOther();
+    void callsThatCanNoLongerBeAnsweredEndCancelled_data();
+    void callsThatCanNoLongerBeAnsweredEndCancelled();
 };
 
 void TstMethodChannel::deliversAfterTheCallReturns() {
@@ -144,6 +146,43 @@ void TstMethodChannel::pairedEndsAnswerEachOther() {
              QStringLiteral("host:setTitle"));
     QCOMPARE(QCoro::waitFor(hostSide.invoke(QStringLiteral("openSettings"))).value.toString(),
              QStringLiteral("app:openSettings"));
+}
+
+namespace {
+
+QCoro::Task<> invokeInto(MethodChannel channel, std::optional<MethodResult>* out) {
+    *out = co_await channel.invoke(QStringLiteral("m"));
+}
+
+} // namespace
+
+void TstMethodChannel::callsThatCanNoLongerBeAnsweredEndCancelled_data() {
+    QTest::addColumn<bool>("dropMessenger");
+    QTest::newRow("handler lets go of the reply") << false;
+    QTest::newRow("messenger destroyed with the call queued") << true;
+}
+
+// A waiting invoke must end when its answer can no longer come; otherwise its
+// coroutine, and every one waiting on it, stays suspended past exit.
+void TstMethodChannel::callsThatCanNoLongerBeAnsweredEndCancelled() {
+    QFETCH(bool, dropMessenger);
+    auto bus = std::make_unique<BinaryMessenger>();
+    MethodChannel channel(QStringLiteral("velmo/gone"), bus.get());
+    std::optional<MethodReply> held;
+    channel.setMethodCallHandler([&held](const MethodCall&, MethodReply reply) { held = std::move(reply); });
+    std::optional<MethodResult> got;
+    QCoro::Task<> waiting = invokeInto(channel, &got);
+    if (dropMessenger) {
+        bus.reset();
+    } else {
+        QTRY_VERIFY(held.has_value());
+        QVERIFY(!got.has_value());
+        held.reset();
+    }
+    QVERIFY(got.has_value());
+    QVERIFY(got->isError());
+    QCOMPARE(got->errorCode, QStringLiteral("cancelled"));
+    QVERIFY(waiting.isReady());
 }
 
 QTEST_GUILESS_MAIN(TstMethodChannel)

@@ -1,6 +1,7 @@
 #include "app/core/utils/http_fetch.h"
 #include "tests/support/test_http_server.h"
 
+#include <QNetworkAccessManager>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(velmo::FetchLimits)
@@ -139,6 +140,33 @@ private Q_SLOTS:
         QVERIFY(!r.status);
         QVERIFY(r.body.isEmpty());
         QVERIFY2(r.error.contains("larger than"), qPrintable(r.error));
+    }
+
+    // At exit the network manager goes with the application while fetches are
+    // still waiting; they must end then, not stay suspended for ever.
+    void fetchesEndWhenTheirNetworkGoes() {
+        TestHttpServer server;
+        TestResponse late = TestResponse::json("{}");
+        late.delayMs = 20000;
+        server.route("/x", late);
+        std::optional<HttpGetResult> got;
+        std::optional<std::optional<QString>> text;
+        auto plain = [&]() -> QCoro::Task<> { got = co_await httpGet(server.baseUrl() + "/x", 30s, 1000); };
+        auto json = [&]() -> QCoro::Task<> { text = co_await fetchTextUrl(server.baseUrl() + "/x"); };
+        QCoro::Task<> a = plain();
+        QCoro::Task<> b = json();
+        QTRY_COMPARE(server.requests().size(), 2);
+        const QList<QNetworkAccessManager*> managers = qApp->findChildren<QNetworkAccessManager*>();
+        QVERIFY(!managers.isEmpty());
+        qDeleteAll(managers);
+        QVERIFY(got.has_value());
+        QVERIFY(!got->status);
+        QVERIFY(!got->error.isEmpty());
+        QVERIFY(text.has_value());
+        QCOMPARE(*text, std::nullopt);
+        // A later fetch gets a new manager.
+        server.route("/y", TestResponse::json("{}"));
+        QCOMPARE(fetch(server.baseUrl() + "/y"), std::optional<QString>("{}"));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "app/core/services/tts_text.h"
 #include "app/core/services/tts_timings.h"
 #include "app/core/utils/http_fetch.h"
+#include "app/core/utils/reply_wait.h"
 #include "app/core/utils/tts_disk_cache.h"
 #include "engine/plugins.h"
 
@@ -14,7 +15,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
-#include <qcoro/qcoronetworkreply.h>
 
 namespace velmo {
 
@@ -419,7 +419,7 @@ QCoro::Task<> VelmoTtsService::_fetchChunkTimings(quint64 token, int chunkIndex,
 
     QPointer<QNetworkReply> reply = _network->get(QNetworkRequest(QUrl(_neuralTimingsUrl(chunk.text, lang))));
     limitDownloadSize(reply, limits::kMaxTimingsBytes);
-    const bool finished = co_await qCoro(reply.data()).waitForFinished(g_timingsTimeout);
+    const bool finished = co_await ReplyFinished(reply.data(), g_timingsTimeout);
     if (!reply)
         co_return;
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(

@@ -1,5 +1,7 @@
 #include "app/core/utils/http_fetch_io.h"
 
+#include "app/core/utils/reply_wait.h"
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -7,8 +9,6 @@
 #include <QPointer>
 #include <QStringDecoder>
 #include <QTimer>
-#include <memory>
-#include <qcoro/qcoronetworkreply.h>
 
 namespace velmo {
 
@@ -21,14 +21,15 @@ QNetworkAccessManager* network() {
     return nam;
 }
 
-using ReplyOwner = std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)>;
-
-ReplyOwner own(QNetworkReply* reply) {
-    return ReplyOwner(reply, [](QNetworkReply* r) {
-        if (r)
-            r->deleteLater();
-    });
-}
+// Deletes the reply when the fetch ends, unless it went first (its manager
+// is destroyed at exit with the replies still running).
+struct ReplyOwner {
+    QPointer<QNetworkReply> reply;
+    ~ReplyOwner() {
+        if (reply)
+            reply->deleteLater();
+    }
+};
 
 std::optional<int> statusOf(const QNetworkReply& reply) {
     const QVariant v = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -72,7 +73,7 @@ QCoro::Task<std::optional<QString>> fetchTextUrlImpl(QString url, FetchLimits li
     QNetworkRequest request{QUrl(url)};
     request.setRawHeader("accept", "application/json");
     QPointer<QNetworkReply> reply = network()->get(request);
-    const ReplyOwner owner = own(reply.data());
+    const ReplyOwner owner{reply};
     limitDownloadSize(reply, limits.maxBytes);
 
     // One timer per stage: connecting and sending, then waiting for the
@@ -95,7 +96,7 @@ QCoro::Task<std::optional<QString>> fetchTextUrlImpl(QString url, FetchLimits li
     stage.start(limits.connect);
     overall.start(limits.overall);
 
-    co_await qCoro(reply.data()).waitForFinished();
+    co_await ReplyFinished(reply.data());
     // A small answer can finish before its size is ever reported.
     if (!reply || reply->error() != QNetworkReply::NoError || statusOf(*reply) != 200 ||
         downloadTooLarge(*reply) || reply->bytesAvailable() > limits.maxBytes)
@@ -105,7 +106,7 @@ QCoro::Task<std::optional<QString>> fetchTextUrlImpl(QString url, FetchLimits li
 
 QCoro::Task<HttpGetResult> httpGetImpl(QString url, std::chrono::milliseconds limit, qint64 maxBytes) {
     QPointer<QNetworkReply> reply = network()->get(QNetworkRequest{QUrl(url)});
-    const ReplyOwner owner = own(reply.data());
+    const ReplyOwner owner{reply};
     limitDownloadSize(reply, maxBytes);
     // Without a bound the network thread hands over a fast download faster than
     // the UI thread takes it, and the backlog is then worked off in one long turn.
@@ -136,7 +137,7 @@ QCoro::Task<HttpGetResult> httpGetImpl(QString url, std::chrono::milliseconds li
     });
     timer.start(limit);
 
-    co_await qCoro(reply.data()).waitForFinished();
+    co_await ReplyFinished(reply.data());
     HttpGetResult result;
     if (!reply) {
         result.error = QStringLiteral("request dropped");

@@ -3,6 +3,7 @@
 #include "app/core/models/record_limits.h"
 #include "app/core/utils/http_fetch.h"
 #include "app/core/utils/pending_result.h"
+#include "app/core/utils/reply_wait.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -21,7 +22,6 @@
 #include <filesystem>
 #include <memory>
 #include <qcoro/qcorofuture.h>
-#include <qcoro/qcoronetworkreply.h>
 #include <unistd.h>
 
 namespace velmo {
@@ -75,7 +75,7 @@ QCoro::Task<std::optional<QString>> fetchAndStore(QString key, QString url) {
     QNetworkRequest request{QUrl(url)};
     QPointer<QNetworkReply> reply = network()->get(request);
     limitDownloadSize(reply, limits::kMaxSpeechBytes);
-    const bool finished = co_await qCoro(reply.data()).waitForFinished(g_downloadTimeout);
+    const bool finished = co_await ReplyFinished(reply.data(), g_downloadTimeout);
     if (!reply)
         co_return std::nullopt;
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(
