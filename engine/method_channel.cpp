@@ -212,8 +212,10 @@ struct AwaitedReply {
     }
 };
 
+// Only a pointer: the invoke's frame keeps the reply alive. (GCC 12 copies
+// and destroys awaiters with members unreliably.)
 struct AwaitedReplyAwaiter {
-    std::shared_ptr<AwaitedReply> reply;
+    AwaitedReply* reply;
     bool await_ready() const noexcept { return reply->result.has_value(); }
     void await_suspend(std::coroutine_handle<> h) noexcept { reply->waiter = h; }
     MethodResult await_resume() { return std::move(*reply->result); }
@@ -224,7 +226,7 @@ struct AwaitedReplyAwaiter {
 QCoro::Task<MethodResult> MethodChannel::invoke(const QString& method, const QVariant& arguments) const {
     auto reply = std::make_shared<AwaitedReply>();
     invokeMethod(method, arguments, [reply](MethodResult r) { reply->set(std::move(r)); });
-    co_return co_await AwaitedReplyAwaiter{reply};
+    co_return co_await AwaitedReplyAwaiter{reply.get()};
 }
 
 void MethodChannel::setMethodCallHandler(MethodCallHandler handler) const {

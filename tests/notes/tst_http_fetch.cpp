@@ -156,7 +156,8 @@ private Q_SLOTS:
         QCoro::Task<> a = plain();
         QCoro::Task<> b = json();
         QTRY_COMPARE(server.requests().size(), 2);
-        const QList<QNetworkAccessManager*> managers = qApp->findChildren<QNetworkAccessManager*>();
+        const QList<QNetworkAccessManager*> managers =
+            QCoreApplication::instance()->findChildren<QNetworkAccessManager*>();
         QVERIFY(!managers.isEmpty());
         qDeleteAll(managers);
         QVERIFY(got.has_value());

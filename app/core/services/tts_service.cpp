@@ -419,7 +419,7 @@ QCoro::Task<> VelmoTtsService::_fetchChunkTimings(quint64 token, int chunkIndex,
 
     QPointer<QNetworkReply> reply = _network->get(QNetworkRequest(QUrl(_neuralTimingsUrl(chunk.text, lang))));
     limitDownloadSize(reply, limits::kMaxTimingsBytes);
-    const bool finished = co_await ReplyFinished(reply.data(), g_timingsTimeout);
+    const bool finished = co_await replyFinished(reply, g_timingsTimeout);
     if (!reply)
         co_return;
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(

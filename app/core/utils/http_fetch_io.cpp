@@ -96,7 +96,7 @@ QCoro::Task<std::optional<QString>> fetchTextUrlImpl(QString url, FetchLimits li
     stage.start(limits.connect);
     overall.start(limits.overall);
 
-    co_await ReplyFinished(reply.data());
+    co_await replyFinished(reply);
     // A small answer can finish before its size is ever reported.
     if (!reply || reply->error() != QNetworkReply::NoError || statusOf(*reply) != 200 ||
         downloadTooLarge(*reply) || reply->bytesAvailable() > limits.maxBytes)
@@ -137,7 +137,7 @@ QCoro::Task<HttpGetResult> httpGetImpl(QString url, std::chrono::milliseconds li
     });
     timer.start(limit);
 
-    co_await ReplyFinished(reply.data());
+    co_await replyFinished(reply);
     HttpGetResult result;
     if (!reply) {
         result.error = QStringLiteral("request dropped");

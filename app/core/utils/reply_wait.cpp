@@ -2,21 +2,23 @@
 
 #include <QMetaObject>
 #include <QNetworkReply>
-#include <QPointer>
 #include <QTimer>
+#include <coroutine>
 
 namespace velmo {
 
-struct ReplyFinished::State {
+namespace {
+
+struct WaitState {
     QPointer<QNetworkReply> reply;
-    std::chrono::milliseconds limit;
     QTimer timer;
     bool timedOut = false;
+    std::coroutine_handle<> waiter;
     QMetaObject::Connection finished;
     QMetaObject::Connection destroyed;
     QMetaObject::Connection timeout;
 
-    ~State() { disconnect(); }
+    ~WaitState() { disconnect(); }
 
     void disconnect() {
         timer.stop();
@@ -24,43 +26,43 @@ struct ReplyFinished::State {
         QObject::disconnect(destroyed);
         QObject::disconnect(timeout);
     }
+
+    void resume(bool late) {
+        disconnect();
+        timedOut = late;
+        if (std::coroutine_handle<> h = std::exchange(waiter, {}))
+            h.resume();
+    }
 };
 
-ReplyFinished::ReplyFinished(QNetworkReply* reply, std::chrono::milliseconds limit)
-    : d(std::make_unique<State>()) {
-    d->reply = reply;
-    d->limit = limit;
-    d->timer.setSingleShot(true);
-}
+// Only a pointer: the state stays in the waiting frame. (GCC 12 copies and
+// destroys awaiters with members unreliably.)
+struct Suspend {
+    WaitState* state;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) noexcept { state->waiter = h; }
+    void await_resume() const noexcept {}
+};
 
-ReplyFinished::ReplyFinished(ReplyFinished&&) noexcept = default;
-ReplyFinished& ReplyFinished::operator=(ReplyFinished&&) noexcept = default;
-ReplyFinished::~ReplyFinished() = default;
+} // namespace
 
-bool ReplyFinished::await_ready() const noexcept {
-    return !d->reply || d->reply->isFinished();
-}
-
-void ReplyFinished::await_suspend(std::coroutine_handle<> waiter) {
-    // Whichever comes first resumes, once; the waiter may end and destroy
-    // this state before the call returns, so nothing is touched after it.
-    State* s = d.get();
-    const auto resume = [s, waiter](bool timedOut) {
-        s->disconnect();
-        s->timedOut = timedOut;
-        waiter.resume();
-    };
-    QNetworkReply* reply = s->reply.data();
-    s->finished = QObject::connect(reply, &QNetworkReply::finished, reply, [resume] { resume(false); });
-    s->destroyed = QObject::connect(reply, &QObject::destroyed, reply, [resume] { resume(false); });
-    if (s->limit.count() >= 0) {
-        s->timeout = QObject::connect(&s->timer, &QTimer::timeout, &s->timer, [resume] { resume(true); });
-        s->timer.start(s->limit);
+QCoro::Task<bool> replyFinished(QPointer<QNetworkReply> reply, std::chrono::milliseconds limit) {
+    if (!reply || reply->isFinished())
+        co_return bool(reply);
+    WaitState state;
+    state.reply = reply;
+    WaitState* s = &state;
+    QNetworkReply* r = reply.data();
+    state.finished = QObject::connect(r, &QNetworkReply::finished, r, [s] { s->resume(false); });
+    state.destroyed = QObject::connect(r, &QObject::destroyed, r, [s] { s->resume(false); });
+    if (limit.count() >= 0) {
+        state.timer.setSingleShot(true);
+        state.timeout =
+            QObject::connect(&state.timer, &QTimer::timeout, &state.timer, [s] { s->resume(true); });
+        state.timer.start(limit);
     }
-}
-
-bool ReplyFinished::await_resume() const noexcept {
-    return d->reply && d->reply->isFinished() && !d->timedOut;
+    co_await Suspend{s};
+    co_return state.reply&& state.reply->isFinished() && !state.timedOut;
 }
 
 } // namespace velmo

@@ -75,7 +75,7 @@ QCoro::Task<std::optional<QString>> fetchAndStore(QString key, QString url) {
     QNetworkRequest request{QUrl(url)};
     QPointer<QNetworkReply> reply = network()->get(request);
     limitDownloadSize(reply, limits::kMaxSpeechBytes);
-    const bool finished = co_await ReplyFinished(reply.data(), g_downloadTimeout);
+    const bool finished = co_await replyFinished(reply, g_downloadTimeout);
     if (!reply)
         co_return std::nullopt;
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(
