@@ -63,14 +63,13 @@ public:
         else if (how == Holding::TricklesItsHead)
             trickle();
     }
-    // One more byte of a head that would take a minute to arrive.
+    // One more byte of a head that would take minutes to arrive.
     void trickle() {
         static const QByteArray kHead("GET /api/corpus/manifest HTTP/1.1\r\nHost: slow.example\r\n\r\n");
         if (_how == Holding::TricklesItsHead && !_closedByService && _sent < kHead.size() - 1)
             _socket.write(kHead.mid(_sent++, 1));
     }
     bool closedByService() const { return _closedByService; }
-    bool wholeHeadSent() const { return _sent >= 20; }
 
 private:
     Holding _how;
@@ -104,8 +103,12 @@ private Q_SLOTS:
         std::vector<std::unique_ptr<HoldingClient>> holders;
         for (int i = 0; i < 200; ++i)
             holders.push_back(std::make_unique<HoldingClient>(base, how));
+        // The holders' script: ten rounds, 3 s apart, of one more byte each
+        // for those that trickle.
+        int rounds = 0;
         QTimer trickle;
         QObject::connect(&trickle, &QTimer::timeout, [&] {
+            ++rounds;
             for (const auto& holder : holders)
                 holder->trickle();
         });
@@ -113,26 +116,20 @@ private Q_SLOTS:
         QTest::qWait(300); // every holder connected and, where it does, talking
 
         // An ordinary request must be answered while all of them are still
-        // there, long before the slowest would have sent its 20th byte.
+        // there, not once they give up.
         RawRequest normal(base, "/api/corpus/manifest");
-        const auto someoneFinished = [&] {
-            for (const auto& holder : holders)
-                if (holder->wholeHeadSent())
-                    return true;
-            return false;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(normal.status() != 0 || someoneFinished(), 70000);
+        QTRY_VERIFY_WITH_TIMEOUT(normal.status() != 0 || rounds >= 10, 60000);
         QCOMPARE(normal.status(), 200);
 
         // And the service lets go of every one of them, each after its own
-        // request time, not once it finally stops trickling.
+        // request or idle time, not once it finally stops trickling.
         const auto allClosed = [&] {
             for (const auto& holder : holders)
                 if (!holder->closedByService())
                     return false;
             return true;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(allClosed() || someoneFinished(), 70000);
+        QTRY_VERIFY_WITH_TIMEOUT(allClosed() || rounds >= 10, 60000);
         QVERIFY(allClosed());
     }
 
