@@ -4,6 +4,7 @@
 #include "server_tuning.h"
 #include "service_options.h"
 #include "speech_synth.h"
+#include "synthesis_queue.h"
 #include "voices.h"
 
 #include <QDir>
@@ -216,6 +217,22 @@ private Q_SLOTS:
         QCOMPARE(
             requestIsReady(std::string_view(bytes.constData(), size_t(bytes.size())), 64 * 1024, 64 * 1024),
             ready);
+    }
+
+    // Past its bound the queue answers at once instead of making the
+    // request wait (the route then says "busy"); a finished turn frees a place.
+    void turnsColdSynthesesAwayPastItsBound() {
+        SynthesisQueue queue(1);
+        std::optional<SynthesisQueue::Turn> first;
+        first.emplace(queue);
+        QVERIFY(bool(*first));
+        {
+            const SynthesisQueue::Turn refused(queue);
+            QVERIFY(!refused);
+        }
+        first.reset();
+        const SynthesisQueue::Turn next(queue);
+        QVERIFY(bool(next));
     }
 };
 
