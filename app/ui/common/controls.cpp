@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolTip>
 
 namespace velmo {
@@ -354,6 +356,21 @@ void IconButton::paintEvent(QPaintEvent*) {
         fg = ReaderTheme::withAlpha(fg, 0.38);
     const double s = r.width() * 0.56;
     paintIcon(p, m_icon, QRectF(r.center().x() - s / 2, r.center().y() - s / 2, s, s), fg);
+}
+
+void styleThinScroll(QScrollArea* area, const ReaderTheme& t) {
+    area->setStyleSheet(
+        QStringLiteral("QScrollArea { background: transparent; border: none; }"
+                       "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
+                       "QScrollBar:horizontal { background: transparent; height: 8px; margin: 2px; }"
+                       "QScrollBar::handle { background: %1; border-radius: 3px; min-height: 32px;"
+                       " min-width: 32px; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+            .arg(ReaderTheme::css(ReaderTheme::withAlpha(t.pal.inkMuted, 0.35))));
+    area->viewport()->setAutoFillBackground(false);
+    if (area->widget())
+        area->widget()->setAutoFillBackground(false);
 }
 
 } // namespace velmo
