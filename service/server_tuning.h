@@ -119,7 +119,6 @@ private:
 
     const int _workers;
     const ServerLimits _limits;
-    std::mutex _lanesMutex;
     std::unique_ptr<WorkerPool> _pool;
     std::unique_ptr<ConnectionGate> _gate;
     std::atomic<bool> _stopping{false};
