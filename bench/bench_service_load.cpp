@@ -252,7 +252,11 @@ int main(int argc, char** argv) {
     SpeechService speech(cache);
     speech.speak(QStringLiteral("zh-CN"), kWarmText); // warm from here on
     FILE* quiet = std::fopen("/dev/null", "w");
-    const ServiceContext context{&*corpus, &notes, &speech, quiet};
+    ServiceContext context;
+    context.corpus = &*corpus;
+    context.notes = &notes;
+    context.speech = &speech;
+    context.log = quiet;
 
     const std::string warmSpeech = "/api/tts?lang=zh-CN&text=" + percentEncoded(kWarmText);
     const std::string noteTarget = "/api/poem-notes?slug=jingyesi&lang=en";
