@@ -232,13 +232,13 @@ NarrowReadingView::NarrowReadingView(HomeShellState* state, const ReaderTheme* t
 
 void NarrowReadingView::applyTheme() {
     const ReaderTheme& t = *m_theme;
-    styleNarrowScroll(this, t);
+    styleThinScroll(this, t);
     m_content->setStyleSheet(QStringLiteral("#narrowReadingContent { background: transparent; }"
                                             "#narrowPoemDivider, #mobileNotesDivider { background: %1; }"
                                             "#segmentTrack { background: %2; border-radius: 12px; }")
                                  .arg(ReaderTheme::css(t.pal.border), ReaderTheme::css(t.pal.surfaceAlt)));
-    styleNarrowScroll(m_toolScroll, t);
-    styleNarrowScroll(m_gridScroll, t);
+    styleThinScroll(m_toolScroll, t);
+    styleThinScroll(m_gridScroll, t);
     m_toolScroll->widget()->setAutoFillBackground(false);
     QFont title = t.poem(22, QFont::Bold);
     title.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
