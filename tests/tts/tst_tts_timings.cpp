@@ -179,6 +179,11 @@ private Q_SLOTS:
             << HighlightRange{14, 15};
         QTest::newRow("a negative position falls back to the estimate")
             << QStringLiteral("明月光") << 0 << moon << true << qint64(-1) << 0.5 << HighlightRange{1, 2};
+        // Found by fuzzing: the estimate clamped into an empty range, which is undefined.
+        QTest::newRow("an empty chunk lights nothing")
+            << QString() << 3 << QList<WordSpan>{} << false << qint64(0) << 0.5 << HighlightRange{3, 3};
+        QTest::newRow("an empty East Asian chunk lights nothing")
+            << QString() << 0 << QList<WordSpan>{} << true << qint64(0) << 1.0 << HighlightRange{0, 0};
     }
 
     void highlight() {

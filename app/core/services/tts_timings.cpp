@@ -140,6 +140,9 @@ HighlightRange highlightRangeFor(const SpokenChunk& chunk, const QList<WordSpan>
         return {s, e};
     }
 
+    // Nothing to light (and no range to clamp into) in an empty chunk.
+    if (textLen == 0)
+        return {chunk.start, chunk.start};
     int i = 0;
     if (!cdf.isEmpty()) {
         auto it = std::lower_bound(cdf.cbegin(), cdf.cend(), fraction);
