@@ -18,7 +18,7 @@ out="$(cd "$out" && pwd)"
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*"; [ -f "$out/velmo.log" ] && tail -n 30 "$out/velmo.log"; exit 1; }
 pass() { echo "ok: $*"; }
-listening() { ss -Hltn "sport = :$port" | grep -q .; }
+listening() { [ -n "$(ss -Hltn "sport = :$port")" ]; }
 
 if [ "${VELMO_CHECK_INNER:-}" != 1 ]; then
     [ -x /usr/bin/velmo ] && dpkg-query -W -f='${Status}' velmo 2>/dev/null | grep -q "install ok installed" ||
@@ -39,7 +39,8 @@ export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME=
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset VELMO_SERVICE_BASE_URL VELMO_ASSETS_DIR QT_QPA_PLATFORM
-# The player's start and end, as the media backend reports them.
+# The player's pipeline states, as the media backend reports them (GStreamer
+# states: 3 paused, 4 playing).
 export QT_LOGGING_RULES="qt.multimedia.player.debug=true"
 
 # Waits up to $1 seconds for the command after it to succeed.
@@ -55,7 +56,8 @@ wait_for() {
 
 /usr/bin/velmo >"$out/velmo.log" 2>&1 &
 app=$!
-service_pid() { pgrep -P "$app" -x velmo-service; }
+trap 'kill "$app" 2>/dev/null; rm -rf "$home"' EXIT
+service_pid() { pgrep -P "$app" -x velmo-service >/dev/null; }
 
 wid=""
 find_window() { wid="$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -n 1)" && [ -n "$wid" ]; }
@@ -63,7 +65,7 @@ wait_for 60 find_window || fail "no window from /usr/bin/velmo"
 pass "window $wid shown"
 
 wait_for 30 service_pid || fail "velmo-service was not started on demand"
-svc="$(service_pid)"
+svc="$(pgrep -P "$app" -x velmo-service)"
 cmdline="$(tr '\0' ' ' <"/proc/$svc/cmdline")"
 case "$cmdline" in
 *"--host 127.0.0.1 --port $port --cache $XDG_CACHE_HOME/velmo/service"*) ;;
@@ -72,34 +74,46 @@ esac
 pass "service $svc started by the app: $cmdline"
 wait_for 30 listening || fail "the service does not listen on $port"
 pass "service listens on 127.0.0.1:$port"
+# The installed programs read the installed bundle, not a source tree they were built from.
+bundle() { grep -qE "corpus /usr/(bin/\.\./)?share/velmo/assets/data/poems_corpus.json" "$out/velmo.log"; }
+wait_for 10 bundle || fail "the service does not serve the installed corpus"
+pass "service serves /usr/share/velmo/assets"
 
-# Start-up finished once the poem is drawn; give the first frames time, then read aloud.
+# The desktop layout, where Space reads the poem aloud. Start-up finished once
+# the poem is drawn; give the first frames time, then read aloud.
+xdotool windowsize --sync "$wid" 1440 900 || fail "the window cannot be resized"
 sleep 4
 import -window root "$out/before.png"
-xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || xdotool windowfocus --sync "$wid"
-xdotool key --window "$wid" space
+# Real input (XTEST): a click on the empty foot of the poem card makes the
+# window active without a window manager, then Space reads the poem aloud.
+xdotool mousemove --window "$wid" 700 840 click 1
+sleep 0.5
+xdotool key space
 
-speech() { find "$XDG_CACHE_HOME/velmo" -path '*velmo_tts_cache*' -type f -size +1k | grep -q .; }
-wait_for 90 speech || fail "no speech arrived from the service"
+speech() { [ -n "$(find "$XDG_CACHE_HOME/velmo" -path '*velmo_tts_cache*' -type f -size +1k 2>/dev/null)" ]; }
+wait_for 60 speech || fail "no speech arrived from the service"
 pass "speech fetched from the service into $XDG_CACHE_HOME/velmo/velmo_tts_cache"
 
-playing() { grep -qiE "PlayingState|BufferedMedia" "$out/velmo.log"; }
+playing() { grep -q "state changed message 3 4" "$out/velmo.log"; }
 wait_for 60 playing || fail "the player never started"
 pass "the player started"
 sleep 1.5
 import -window root "$out/reading.png"
 
-ended() { grep -qi "EndOfMedia" "$out/velmo.log"; }
+# Playing back to paused: the backend's end of the stream (nothing else pauses it here).
+ended() { awk '/state changed message 3 4/ { on = 1 } on && /state changed message 4 3/ { done = 1 } END { exit !done }' "$out/velmo.log"; }
 wait_for 120 ended || fail "the reading did not come to its end"
 pass "the player reached the end of the speech"
 sleep 1
 import -window root "$out/after.png"
 
-xdotool key --window "$wid" ctrl+q
+xdotool windowfocus --sync "$wid"
+xdotool key ctrl+q
 wait_for 20 bash -c "! kill -0 $app 2>/dev/null" || fail "the app did not quit"
 wait "$app" 2>/dev/null
 gone() { ! kill -0 "$svc" 2>/dev/null; }
 wait_for 10 gone || fail "the service $svc outlived the app"
-wait_for 10 bash -c "! ss -Hltn 'sport = :$port' | grep -q ." || fail "port $port still open after quitting"
+closed() { ! listening; }
+wait_for 10 closed || fail "port $port still open after quitting"
 pass "service stopped with the app, port $port closed"
 echo "PASS (screenshots and log in $out)"
