@@ -23,7 +23,7 @@ listening() { [ -n "$(ss -Hltn "sport = :$port")" ]; }
 if [ "${VELMO_CHECK_INNER:-}" != 1 ]; then
     [ -x /usr/bin/velmo ] && dpkg-query -W -f='${Status}' velmo 2>/dev/null | grep -q "install ok installed" ||
         skip "the velmo package is not installed"
-    for tool in xvfb-run xdotool import ss; do
+    for tool in xvfb-run xdotool import ss strace; do
         command -v "$tool" >/dev/null || skip "$tool is missing (see scripts/package/deps.txt)"
     done
     listening && skip "port $port is already taken: the on-demand start cannot be seen"
@@ -53,6 +53,13 @@ wait_for() {
     done
     return 1
 }
+
+# The widget, too, reads the installed bundle (a snapshot run: no display needed).
+strace -f -e trace=openat -o "$out/widget.trace" /usr/bin/VelmoMacWidgetExtension --snapshot "$out/widget" \
+    >/dev/null 2>&1 || fail "the widget could not take its snapshots"
+grep -qE '"/usr/bin/\.\./share/velmo/assets/widget/widget_poems\.json", O_RDONLY[^)]*\) = [0-9]' "$out/widget.trace" ||
+    fail "the widget did not read its poems from /usr/share/velmo/assets"
+pass "widget snapshots from the installed bundle"
 
 /usr/bin/velmo >"$out/velmo.log" 2>&1 &
 app=$!
