@@ -10,9 +10,12 @@ namespace velmo::service {
 
 // Audio and timings of a text in a language: from the disk cache, or from one
 // new synthesis that fills the cache with both.
+class SpeechReadings;
+
 class SpeechService {
 public:
-    explicit SpeechService(SpeechCache& cache);
+    // `readings` (may be null) turns Chinese text into the readings to speak.
+    explicit SpeechService(SpeechCache& cache, const SpeechReadings* readings = nullptr);
 
     struct Outcome {
         SpeechEntry entry;
@@ -23,6 +26,7 @@ public:
 
 private:
     SpeechCache& _cache;
+    const SpeechReadings* _readings;
     // Held from the second cache look-up to the cache write, so the audio and
     // timings requests the app sends together for a chunk cost one synthesis.
     std::mutex _synthesisMutex;
