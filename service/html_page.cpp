@@ -298,11 +298,20 @@ QByteArray renderPoemPage(const ServicePoem& poem, const PageLocale& locale, con
                                ? notes->author + QStringLiteral(" · ") + author
                                : author;
 
+    const QStringList parts = spokenParts(title, poem.authorFor(locale.traditional), lines);
+    // The title reads as the page's audio reads it, which begins with it.
+    QList<TextReading> titleReadings;
+    if (ruby && !parts.isEmpty()) {
+        for (const TextReading& r : readings->read(parts.first())) {
+            if (r.end <= title.size())
+                titleReadings.append(r);
+        }
+    }
+
     QString body;
-    body +=
-        QStringLiteral("<header>\n<h1 lang=\"%1\">%2</h1>\n")
-            .arg(locale.traditional ? QStringLiteral("zh-Hant") : QStringLiteral("zh-Hans"),
-                 ruby ? rubyHtml(title, readings->readInPoem(poem, title), locale.code) : htmlEscape(title));
+    body += QStringLiteral("<header>\n<h1 lang=\"%1\">%2</h1>\n")
+                .arg(locale.traditional ? QStringLiteral("zh-Hant") : QStringLiteral("zh-Hans"),
+                     ruby ? rubyHtml(title, titleReadings, locale.code) : htmlEscape(title));
     if (!subtitle.isEmpty())
         body += QStringLiteral("<p class=\"subtitle\">%1</p>\n").arg(htmlEscape(subtitle));
     QString meta = era.isEmpty() ? byline : era + QStringLiteral(" · ") + byline;
@@ -318,7 +327,6 @@ QByteArray renderPoemPage(const ServicePoem& poem, const PageLocale& locale, con
     }
     body += QStringLiteral("</div>\n");
 
-    const QStringList parts = spokenParts(title, poem.authorFor(locale.traditional), lines);
     if (!parts.isEmpty()) {
         body += QStringLiteral("<div class=\"listen\">\n");
         for (const QString& part : parts) {

@@ -16,6 +16,9 @@ namespace velmo::service {
 
 namespace {
 
+// The fewest characters a known run must have to be matched inside a longer run.
+constexpr qsizetype kShortestPartRun = 4;
+
 // A text cut into user-perceived characters with their code unit offsets.
 struct Cells {
     QStringList cells;
@@ -132,11 +135,16 @@ bool isJyutpingSyllable(const QString& text) {
     return std::all_of(text.cbegin(), text.cend() - 1, [](QChar c) { return c >= u'a' && c <= u'z'; });
 }
 
-bool isWordStart(const QString& piece) {
-    if (piece.isEmpty())
-        return false;
-    const char32_t c = piece.toUcs4().value(0);
+bool isWordCodePoint(char32_t c) {
     return QChar::isLetterOrNumber(c) || QChar::isMark(c);
+}
+
+bool startsWord(const QString& piece) {
+    return !piece.isEmpty() && isWordCodePoint(piece.toUcs4().constFirst());
+}
+
+bool endsWord(const QString& piece) {
+    return !piece.isEmpty() && isWordCodePoint(piece.toUcs4().constLast());
 }
 
 } // namespace
@@ -191,8 +199,9 @@ void SpeechReadings::indexPoem(int poemIndex, const ServicePoem& poem) {
         }
         return false;
     };
-    auto add = [this, poemIndex](const QString& run, int line, qsizetype start) {
-        QList<Place>& places = _runs[run];
+    auto add = [this, poemIndex](const QStringList& run, int line, qsizetype start) {
+        _longestRun = std::max(_longestRun, run.size());
+        QList<Place>& places = _runs[run.join(QString())];
         // The same run in the poem's other scripts, or again later in it, adds nothing.
         if (places.isEmpty() || places.back().poem != poemIndex)
             places.append(Place{poemIndex, line, int(start)});
@@ -206,18 +215,21 @@ void SpeechReadings::indexPoem(int poemIndex, const ServicePoem& poem) {
         for (qsizetype li = 0; li < lines.size(); ++li) {
             for (const auto& [from, to] : hanRuns(lines[li].cells)) {
                 if (touched(int(li), from, to))
-                    add(lines[li].cells.mid(from, to - from).join(QString()), int(li), from);
+                    add(lines[li].cells.mid(from, to - from), int(li), from);
             }
         }
         // A title read from one of the lines ("将进酒" in its sixth line) reads as it does there.
         const QStringList titleCells = cellsOf(*v.title).cells;
         for (const auto& [from, to] : hanRuns(titleCells)) {
             const QStringList run = titleCells.mid(from, to - from);
+            QList<int>& named = _titles[run.join(QString())];
+            if (named.isEmpty() || named.back() != poemIndex)
+                named.append(poemIndex);
             for (qsizetype li = 0; li < lines.size(); ++li) {
                 const qsizetype at = findCells(lines[li].cells, run);
                 if (at >= 0) {
                     if (touched(int(li), at, at + run.size()))
-                        add(run.join(QString()), int(li), at);
+                        add(run, int(li), at);
                     break;
                 }
             }
@@ -225,18 +237,43 @@ void SpeechReadings::indexPoem(int poemIndex, const ServicePoem& poem) {
     }
 }
 
-std::optional<SpeechReadings::Place> SpeechReadings::placeInPoem(int poemIndex,
-                                                                 const QStringList& run) const {
-    if (!_corpus || poemIndex < 0 || size_t(poemIndex) >= _corpus->poems().size())
-        return std::nullopt;
-    for (const Variant& v : variantsOf(_corpus->poems()[size_t(poemIndex)])) {
-        for (qsizetype li = 0; li < v.lines->size(); ++li) {
-            const qsizetype at = findCells(cellsOf(v.lines->at(li)).cells, run);
-            if (at >= 0)
-                return Place{poemIndex, int(li), int(at)};
+SpeechReadings::PoemLines SpeechReadings::linesOf(int poemIndex) const {
+    PoemLines lines;
+    if (_corpus && poemIndex >= 0 && size_t(poemIndex) < _corpus->poems().size()) {
+        for (const Variant& v : variantsOf(_corpus->poems()[size_t(poemIndex)])) {
+            for (qsizetype li = 0; li < v.lines->size(); ++li)
+                lines.append({int(li), cellsOf(v.lines->at(li)).cells});
         }
     }
-    return std::nullopt;
+    return lines;
+}
+
+QList<SpeechReadings::Piece> SpeechReadings::placeInPoem(int poemIndex, const PoemLines& lines,
+                                                         const QStringList& cells, qsizetype from,
+                                                         qsizetype to) const {
+    // Longest pieces first: lines read back to back run together without a
+    // mark between them, and a piece may be cut off at either end.
+    QList<Piece> pieces;
+    qsizetype i = from;
+    while (i < to) {
+        qsizetype longest = 0;
+        std::optional<Place> place;
+        for (const auto& [line, lineCells] : lines) {
+            for (qsizetype a = 0; a + longest < lineCells.size(); ++a) {
+                qsizetype n = 0;
+                while (i + n < to && a + n < lineCells.size() && lineCells[a + n] == cells[i + n])
+                    ++n;
+                if (n > longest) {
+                    longest = n;
+                    place = Place{poemIndex, line, int(a)};
+                }
+            }
+        }
+        const qsizetype end = place ? i + longest : i + 1;
+        pieces.append(Piece{i, end, place});
+        i = end;
+    }
+    return pieces;
 }
 
 QList<TextReading> SpeechReadings::annotateRun(const QStringList& cells, const QList<qsizetype>& offsets,
@@ -260,19 +297,60 @@ QList<TextReading> SpeechReadings::read(const QString& text) const {
     if (isEmpty())
         return out;
     const Cells cells = cellsOf(text);
-    const auto runs = hanRuns(cells.cells);
 
-    // Each poem that has a run scores the run's length; the best one decides
-    // between poems that share a run and places the runs no clause matched.
-    QList<const QList<Place>*> candidates;
-    QHash<int, qsizetype> score;
+    // Each run of Han characters cut into the longest runs the index knows,
+    // left to right; what it does not know stays in unplaced pieces.
+    struct Match {
+        qsizetype from, to;
+        const QList<Place>* places; // null: unknown
+    };
+    QList<Match> matches;
+    const auto runs = hanRuns(cells.cells);
     for (const auto& [from, to] : runs) {
-        const auto it = _runs.constFind(cells.cells.mid(from, to - from).join(QString()));
-        const QList<Place>* places = it == _runs.constEnd() ? nullptr : &it.value();
-        candidates.append(places);
-        if (places) {
-            for (const Place& p : *places)
-                score[p.poem] += to - from;
+        qsizetype i = from;
+        while (i < to) {
+            const QList<Place>* places = nullptr;
+            qsizetype end = std::min(to, i + _longestRun);
+            for (; end > i; --end) {
+                // A short run ("著", the title of a poem) inside a longer one is
+                // too likely to be another word.
+                if (end - i < kShortestPartRun && !(i == from && end == to))
+                    continue;
+                const auto it = _runs.constFind(cells.cells.mid(i, end - i).join(QString()));
+                if (it != _runs.constEnd()) {
+                    places = &it.value();
+                    break;
+                }
+            }
+            if (places) {
+                matches.append({i, end, places});
+                i = end;
+            } else {
+                if (matches.isEmpty() || matches.back().places || matches.back().to != i)
+                    matches.append({i, i + 1, nullptr});
+                else
+                    ++matches.back().to;
+                ++i;
+            }
+        }
+    }
+
+    // Each poem that has a run scores the run's length, and so does each poem
+    // whose title it is (poems that share a refrain differ in their titles);
+    // the best one decides between poems that share a run and places the
+    // pieces no run matched.
+    QHash<int, qsizetype> score;
+    for (const Match& m : std::as_const(matches)) {
+        if (m.places) {
+            for (const Place& p : *m.places)
+                score[p.poem] += m.to - m.from;
+        }
+    }
+    for (const auto& [from, to] : runs) {
+        const auto it = _titles.constFind(cells.cells.mid(from, to - from).join(QString()));
+        if (it != _titles.constEnd()) {
+            for (const int poem : it.value())
+                score[poem] += to - from;
         }
     }
     int best = -1;
@@ -282,35 +360,37 @@ QList<TextReading> SpeechReadings::read(const QString& text) const {
             best = it.key();
     }
 
-    for (qsizetype r = 0; r < runs.size(); ++r) {
-        const auto [from, to] = runs[r];
-        const QStringList run = cells.cells.mid(from, to - from);
-        std::optional<Place> place;
-        if (const QList<Place>* places = candidates[r]) {
-            for (const Place& p : *places) {
+    std::optional<PoemLines> linesOfBest;
+    auto bestLines = [&]() -> const PoemLines& {
+        if (!linesOfBest)
+            linesOfBest = linesOf(best);
+        return *linesOfBest;
+    };
+    for (const Match& m : std::as_const(matches)) {
+        QList<Piece> pieces;
+        // The poem most of the text is from reads its own words as it stores
+        // them, even where another poem stores a reading for the same run.
+        const bool bestHasIt = m.places && std::any_of(m.places->cbegin(), m.places->cend(),
+                                                       [best](const Place& p) { return p.poem == best; });
+        if (m.places && !bestHasIt && best >= 0) {
+            pieces = placeInPoem(best, bestLines(), cells.cells, m.from, m.to);
+            if (pieces.size() != 1 || !pieces.front().place)
+                pieces.clear();
+        }
+        if (pieces.isEmpty() && m.places) {
+            std::optional<Place> place;
+            for (const Place& p : *m.places) {
                 if (!place || score.value(p.poem) > score.value(place->poem))
                     place = p;
             }
-        } else if (best >= 0) {
-            place = placeInPoem(best, run);
+            pieces.append(Piece{m.from, m.to, place});
+        } else if (pieces.isEmpty()) {
+            pieces = best >= 0 ? placeInPoem(best, bestLines(), cells.cells, m.from, m.to)
+                               : QList<Piece>{Piece{m.from, m.to, std::nullopt}};
         }
-        out.append(annotateRun(run, cells.offsets.mid(from, to - from), place));
-    }
-    return out;
-}
-
-QList<TextReading> SpeechReadings::readInPoem(const ServicePoem& poem, const QString& text) const {
-    QList<TextReading> out;
-    if (isEmpty())
-        return out;
-    const int poemIndex = _corpus ? int(&poem - _corpus->poems().data()) : -1;
-    const bool ours = _corpus && poemIndex >= 0 && size_t(poemIndex) < _corpus->poems().size();
-    const Cells cells = cellsOf(text);
-    for (const auto& [from, to] : hanRuns(cells.cells)) {
-        const QStringList run = cells.cells.mid(from, to - from);
-        const std::optional<Place> place =
-            ours && !poem.readings.isEmpty() ? placeInPoem(poemIndex, run) : std::nullopt;
-        out.append(annotateRun(run, cells.offsets.mid(from, to - from), place));
+        for (const Piece& piece : std::as_const(pieces))
+            out.append(annotateRun(cells.cells.mid(piece.from, piece.to - piece.from),
+                                   cells.offsets.mid(piece.from, piece.to - piece.from), piece.place));
     }
     return out;
 }
@@ -379,7 +459,7 @@ SpeechPlan planSpeech(const SpeechReadings* readings, const QString& voice, cons
     auto appendAsWritten = [&](const QString& piece) {
         if (piece.isEmpty())
             return;
-        if (afterSyllable && isWordStart(piece))
+        if (afterSyllable && startsWord(piece))
             spoken += QLatin1Char(' ');
         spoken += piece;
         afterSyllable = false;
@@ -392,7 +472,8 @@ SpeechPlan planSpeech(const SpeechReadings* readings, const QString& voice, cons
         if (syllable.isEmpty())
             continue; // spoken as written, with the text around it
         appendAsWritten(text.mid(at, r.begin - at));
-        if (!spoken.isEmpty() && !spoken.back().isSpace())
+        // Syllables and words stay apart; after punctuation no space is needed.
+        if (endsWord(spoken))
             spoken += QLatin1Char(' ');
         spoken += syllable;
         afterSyllable = true;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace velmo::service {
@@ -49,9 +50,6 @@ public:
     // to. A run that is only part of a clause takes the readings of that poem
     // too. Everything else reads as the lexicon's default.
     QList<TextReading> read(const QString& text) const;
-    // The same for a text known to belong to `poem` (its title or author):
-    // runs found in its lines take its readings.
-    QList<TextReading> readInPoem(const ServicePoem& poem, const QString& text) const;
     // The Han characters of `poem`'s line `line`, whose text (in any script) is `text`.
     QList<TextReading> readLine(const ServicePoem& poem, int line, const QString& text) const;
 
@@ -61,7 +59,16 @@ private:
         int line = 0;
         int start = 0; // grapheme index of the run's first character in the line
     };
-    std::optional<Place> placeInPoem(int poemIndex, const QStringList& run) const;
+    // Cells [from, to) of a text, and where they stand in a poem, if anywhere.
+    struct Piece {
+        qsizetype from = 0;
+        qsizetype to = 0;
+        std::optional<Place> place;
+    };
+    using PoemLines = QList<std::pair<int, QStringList>>; // line index and cells, every script
+    PoemLines linesOf(int poemIndex) const;
+    QList<Piece> placeInPoem(int poemIndex, const PoemLines& lines, const QStringList& cells, qsizetype from,
+                             qsizetype to) const;
     QList<TextReading> annotateRun(const QStringList& cells, const QList<qsizetype>& offsets,
                                    const std::optional<Place>& place) const;
     void indexPoem(int poemIndex, const ServicePoem& poem);
@@ -71,6 +78,9 @@ private:
     QString _version;
     // Run of Han characters → where it stands in poems whose readings touch it, in file order.
     QHash<QString, QList<Place>> _runs;
+    qsizetype _longestRun = 0; // in characters
+    // Runs of the titles of poems with readings → those poems, in file order.
+    QHash<QString, QList<int>> _titles;
 };
 
 // "dì" → "di4", "lǜ" → "lü4", "de" → "de5"; "" when `marked` is not one
