@@ -44,11 +44,12 @@ public:
     // How many runs of poem text the context look-up knows.
     qsizetype indexedRuns() const { return _runs.size(); }
 
-    // Every Han character of `text`. A run of Han characters that is a clause
-    // of a poem line with readings, or of its title, takes that poem's
-    // readings; when several poems have it, the one most of the text belongs
-    // to. A run that is only part of a clause takes the readings of that poem
-    // too. Everything else reads as the lexicon's default.
+    // Every Han character of `text`. The text's clauses (lines read back to
+    // back are cut where known clauses end) vote, with its title, for the poem
+    // most of it is from; that poem reads its own words as it stores them,
+    // parts of clauses included. A clause of another poem with readings, or a
+    // title found in that poem's lines, takes that poem's readings.
+    // Everything else reads as the lexicon's default.
     QList<TextReading> read(const QString& text) const;
     // The Han characters of `poem`'s line `line`, whose text (in any script) is `text`.
     QList<TextReading> readLine(const ServicePoem& poem, int line, const QString& text) const;
