@@ -6,6 +6,7 @@
 #include "corpus_store.h"
 #include "http_routes.h"
 #include "notes_store.h"
+#include "server_tuning.h"
 #include "service_options.h"
 #include "speech_cache.h"
 #include "speech_readings.h"
@@ -102,11 +103,7 @@ int main(int argc, char** argv) {
         say(error + QStringLiteral("; speech is synthesised on every request"));
     SpeechService speech(cache, &*readings);
 
-    httplib::Server server;
-    const int threads = options.threads;
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
-    server.set_read_timeout(10);
-    server.set_write_timeout(30);
+    TunedServer server(options.threads);
     server.set_payload_max_length(64 * 1024); // every endpoint is a GET without a body
     installRoutes(server, ServiceContext{corpus ? &*corpus : nullptr, &notes, &speech, stderr, &*readings});
 
