@@ -67,6 +67,8 @@ def apply_corrections(raws, corrections):
         raw = hits[0]
         if "lines" in fix:
             raw.lines = list(fix["lines"])
+        # Keywords of restored lines can tip the keyword classification; a tag settles it.
+        raw.tags = list(raw.tags) + [t for t in fix.get("tags", []) if t not in raw.tags]
         for old, new in fix.get("replace", []):
             where = [i for i, line in enumerate(raw.lines) if old in line]
             if len(where) != 1:
