@@ -66,6 +66,10 @@ void handleSpeech(const ServiceContext& context, const httplib::Request& req, ht
         context.speech->speak(param(req, "lang"), check.text);
     if (!outcome)
         return sendError(res, 500, "speech synthesis failed");
+    if (outcome->busy) {
+        res.set_header("Retry-After", "2");
+        return sendError(res, 503, "speech synthesis busy, try again shortly");
+    }
     res.set_header("Cache-Control", "public, max-age=604800");
     res.set_header("X-Velmo-Cache", outcome->fromCache ? "hit" : "miss");
     if (wantAudio) {

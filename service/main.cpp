@@ -5,6 +5,7 @@
 #include "corpus_store.h"
 #include "http_routes.h"
 #include "notes_store.h"
+#include "server_tuning.h"
 #include "service_options.h"
 #include "speech_cache.h"
 #include "speech_service.h"
@@ -88,11 +89,7 @@ int main(int argc, char** argv) {
         say(error + QStringLiteral("; speech is synthesised on every request"));
     SpeechService speech(cache);
 
-    httplib::Server server;
-    const int threads = options.threads;
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
-    server.set_read_timeout(10);
-    server.set_write_timeout(30);
+    TunedServer server(options.threads);
     server.set_payload_max_length(64 * 1024); // every endpoint is a GET without a body
     installRoutes(server, ServiceContext{corpus ? &*corpus : nullptr, &notes, &speech, stderr});
 

@@ -15,7 +15,9 @@ std::optional<SpeechService::Outcome> SpeechService::speak(const QString& lang, 
     if (std::optional<SpeechEntry> cached = _cache.read(key))
         return Outcome{std::move(*cached), true};
 
-    std::lock_guard lock(_synthesisMutex);
+    const SynthesisQueue::Turn turn(_synthesisQueue);
+    if (!turn)
+        return Outcome{{}, false, true};
     if (std::optional<SpeechEntry> cached = _cache.read(key))
         return Outcome{std::move(*cached), true};
 
