@@ -63,6 +63,7 @@ ServicePoem ServicePoem::fromJson(const QJsonObject& o) {
     p.linesHk = readLines(o, {L("linesHk"), L("linesTw")});
     p.translations = readTexts(o, L("translations"));
     p.appreciation = readTexts(o, L("appreciation"));
+    p.readings = velmo::PoemReadings::fromJson(o);
     return p;
 }
 

@@ -182,7 +182,7 @@ void installRoutes(httplib::Server& server, const ServiceContext& context) {
             res.set_content(toStd(renderNotFoundPage()), kHtml);
             return;
         }
-        res.set_content(toStd(renderPoemPage(*poem, *locale, context.notes)), kHtml);
+        res.set_content(toStd(renderPoemPage(*poem, *locale, context.notes, context.readings)), kHtml);
     });
 }
 

@@ -9,11 +9,14 @@
 
 namespace velmo::service {
 
+class SpeechReadings;
+
 // Audio and timings of a text in a language: from the disk cache, or from one
 // new synthesis that fills the cache with both.
 class SpeechService {
 public:
-    explicit SpeechService(SpeechCache& cache);
+    // `readings` (may be null) turns Chinese text into the readings to speak.
+    explicit SpeechService(SpeechCache& cache, const SpeechReadings* readings = nullptr);
 
     struct Outcome {
         SpeechEntry entry;
@@ -25,6 +28,7 @@ public:
 
 private:
     SpeechCache& _cache;
+    const SpeechReadings* _readings;
     // A turn is held from the second cache look-up to the cache write, so the
     // audio and timings requests the app sends together cost one synthesis.
     SynthesisQueue _synthesisQueue;

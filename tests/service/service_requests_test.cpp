@@ -78,9 +78,9 @@ private Q_SLOTS:
         QTest::newRow("taiwan mandarin") << "zh-TW"
                                          << "cmn-latn-pinyin";
         QTest::newRow("cantonese") << "zh-HK"
-                                   << "yue";
+                                   << "yue-Latn-jyutping";
         QTest::newRow("any case") << "ZH-hk"
-                                  << "yue";
+                                  << "yue-Latn-jyutping";
         QTest::newRow("english") << "en"
                                  << "en-us";
         QTest::newRow("norwegian") << "no"
