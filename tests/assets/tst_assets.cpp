@@ -178,6 +178,33 @@ private Q_SLOTS:
         QVERIFY(p.linesSc.at(line) != tw || p.linesSc.at(line) != hk);
     }
 
+    // Poems whose source text was cut short or misprinted keep the reviewed text in every script.
+    void correctedTextsAreWhole_data() {
+        QTest::addColumn<QString>("slug");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("sc");
+        QTest::addColumn<QString>("tw");
+        QTest::newRow("赠卫八处士, all 12 couplets")
+            << "zengweibachushi" << 12 << 11 << "明日隔山岳，世事两茫茫。"
+            << "明日隔山岳，世事兩茫茫。";
+        QTest::newRow("石鼓歌, 日炙 not 日灸") << "shiguge" << 33 << 7 << "雨淋日炙野火燎，鬼物守护烦㧑呵。"
+                                               << "雨淋日炙野火燎，鬼物守護煩撝呵。";
+    }
+    void correctedTextsAreWhole() {
+        QFETCH(QString, slug);
+        QFETCH(int, lines);
+        QFETCH(int, line);
+        QFETCH(QString, sc);
+        QFETCH(QString, tw);
+        const qsizetype i = findPoemByKey(m_poems, slug);
+        QVERIFY2(i >= 0, qPrintable(slug));
+        const Poem& p = m_poems.at(i);
+        QCOMPARE(p.linesSc.size(), lines);
+        QCOMPARE(p.linesSc.at(line), sc);
+        QCOMPARE(p.linesTw.at(line), tw);
+    }
+
     void mostTaiwanLinesDifferFromSimplified() {
         int differ = 0;
         for (const Poem& p : m_poems)

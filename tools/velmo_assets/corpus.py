@@ -56,6 +56,26 @@ def clean_lines(lines):
     return out
 
 
+def apply_corrections(raws, corrections):
+    """Replaces the text of the poems tools/data/text_corrections.json names (a source that cut
+    a poem short or misprinted a character); a correction that matches nothing is an error, so a
+    new package version cannot silently leave the old text in place."""
+    for fix in corrections:
+        hits = [r for r in raws if (r.origin, r.title, r.author) == (fix["origin"], fix["title"], fix["author"])]
+        if len(hits) != 1:
+            raise SystemExit(f"text correction {fix['title']}/{fix['author']}: {len(hits)} poems match")
+        raw = hits[0]
+        if "lines" in fix:
+            raw.lines = list(fix["lines"])
+        # Keywords of restored lines can tip the keyword classification; a tag settles it.
+        raw.tags = list(raw.tags) + [t for t in fix.get("tags", []) if t not in raw.tags]
+        for old, new in fix.get("replace", []):
+            where = [i for i, line in enumerate(raw.lines) if old in line]
+            if len(where) != 1:
+                raise SystemExit(f"text correction {fix['title']}: {old!r} found in {len(where)} lines")
+            raw.lines[where[0]] = raw.lines[where[0]].replace(old, new)
+
+
 def _first_han(text, n):
     return "".join(_HAN.findall(text))[:n]
 
@@ -69,6 +89,7 @@ class Builder:
         self.featured = jsonio.load(os.path.join(tools_data, "featured.json"))
         self.pinned = jsonio.load(os.path.join(tools_data, "pinned.json"))
         self.subtitles = {(t, p): s for t, p, s in jsonio.load(os.path.join(tools_data, "ci_subtitles.json"))}
+        self.corrections = jsonio.load(os.path.join(tools_data, "text_corrections.json"))["corrections"]
         self.stats = {}
 
     # ------------------------------------------------------------ gather
@@ -104,6 +125,7 @@ class Builder:
     # ------------------------------------------------------------ build
     def build(self):
         raws = self.gather()
+        apply_corrections(raws, self.corrections)
         for r in raws:
             r.lines = clean_lines(r.lines)
             r.title = _NOTE.sub("", r.title).strip().translate(_PUNCT) or r.title
