@@ -167,7 +167,7 @@ void BM_PlainScan(benchmark::State& bs) {
                       k.englishText.contains(lq.words);
             }
             if (hit)
-                found.push_back(&e.poem);
+                found.push_back(&f.poems.at(i));
         }
         benchmark::DoNotOptimize(found.data());
     }
