@@ -56,6 +56,7 @@ struct Run {
     double rssMiB = -1;
     double peakMiB = -1;
     double quitMs = -1;
+    double pauseMs = -1;
     bool ok = false;
 };
 
@@ -77,8 +78,8 @@ Run runOnce(const QString& program, const QStringList& args, const Sandbox& box,
     if (!p.waitForStarted(10'000))
         return run;
     QByteArray err;
-    static const QRegularExpression report(
-        QStringLiteral("velmo-startup: first-frame rss-kb=(\\d+) peak-kb=(\\d+)"));
+    static const QRegularExpression report(QStringLiteral(
+        "velmo-startup: first-frame rss-kb=(\\d+) peak-kb=(\\d+)(?: longest-pause-ms=(\\d+))?"));
     static const QRegularExpression quitting(QStringLiteral("velmo-startup: quit"));
     qint64 quitAt = -1;
     while (p.state() != QProcess::NotRunning) {
@@ -92,6 +93,7 @@ Run runOnce(const QString& program, const QStringList& args, const Sandbox& box,
                 run.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
                 run.rssMiB = m.captured(1).toDouble() / 1024;
                 run.peakMiB = m.captured(2).toDouble() / 1024;
+                run.pauseMs = m.captured(3).isEmpty() ? -1 : m.captured(3).toDouble();
             }
         }
         if (clock.elapsed() > 120'000) {
@@ -132,7 +134,7 @@ QString syntheticCorpus() {
 std::map<std::string, double> g_means;
 
 void report(benchmark::State& state, const std::string& name, const std::vector<Run>& runs) {
-    double frame = 0, rss = 0, peak = 0, quit = 0;
+    double frame = 0, rss = 0, peak = 0, quit = 0, pause = 0;
     int n = 0;
     for (const Run& r : runs) {
         if (!r.ok)
@@ -141,6 +143,7 @@ void report(benchmark::State& state, const std::string& name, const std::vector<
         rss += r.rssMiB;
         peak += r.peakMiB;
         quit += r.quitMs;
+        pause = std::max(pause, r.pauseMs);
         ++n;
     }
     if (n == 0) {
@@ -152,6 +155,10 @@ void report(benchmark::State& state, const std::string& name, const std::vector<
     state.counters["peak_MiB"] = peak / n;
     g_means[name + ".frame"] = frame / n;
     g_means[name + ".rss"] = rss / n;
+    if (pause >= 0 && name != "label") {
+        state.counters["longest_ui_pause_ms"] = pause;
+        g_means[name + ".pause"] = pause;
+    }
     if (runs.front().quitMs >= 0) {
         state.counters["quit_ms"] = quit / n;
         g_means[name + ".quit"] = quit / n;
@@ -253,6 +260,11 @@ int main(int argc, char** argv) {
     printRatio("start to first frame, bundled corpus / one-label Qt program", "bundled.frame", "label.frame",
                1.5);
     printRatio("resident memory at first frame, 330k poems / corpus file", "330k.rss", "330k.file", 1.5);
+    for (const char* name : {"bundled", "330k"})
+        if (g_means.count(std::string(name) + ".pause"))
+            std::printf("%-58s %6.0f ms (goal <= 16 ms, worst run)\n",
+                        (std::string("longest UI-thread pause in start-up, ") + name).c_str(),
+                        g_means[std::string(name) + ".pause"]);
     if (g_means.count("330k.quit"))
         std::printf("%-58s %6.0f ms (goal <= 200 ms) %s\n", "quit while the 330k corpus loads",
                     g_means["330k.quit"], g_means["330k.quit"] <= 200 ? "met" : "NOT MET");

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QTimer>
 #include <QUrl>
@@ -26,6 +27,24 @@ namespace {
 // With VELMO_STARTUP_REPORT set, a screenshot run says on stderr when the
 // loaded window has had its first turn of the event loop, and how much memory
 // it holds then (the start-up benchmark reads this).
+// The longest the UI thread went without turning its event loop since the
+// loop first ran, in milliseconds.
+qint64 g_longestPause = 0;
+
+void watchPauses(QObject* context) {
+    auto* tick = new QTimer(context);
+    auto* clock = new QElapsedTimer;
+    tick->setInterval(1);
+    tick->setTimerType(Qt::PreciseTimer);
+    QObject::connect(tick, &QTimer::timeout, context, [clock] {
+        if (clock->isValid())
+            g_longestPause = std::max(g_longestPause, clock->restart());
+        else
+            clock->start();
+    });
+    tick->start();
+}
+
 void reportStartup(QObject* context) {
     if (qEnvironmentVariableIsEmpty("VELMO_STARTUP_REPORT"))
         return;
@@ -43,8 +62,8 @@ void reportStartup(QObject* context) {
             }
             std::fclose(f);
         }
-        std::fprintf(stderr, "velmo-startup: first-frame rss-kb=%lld peak-kb=%lld\n", (long long)rss,
-                     (long long)peak);
+        std::fprintf(stderr, "velmo-startup: first-frame rss-kb=%lld peak-kb=%lld longest-pause-ms=%lld\n",
+                     (long long)rss, (long long)peak, (long long)g_longestPause);
         std::fflush(stderr);
     });
 }
@@ -219,6 +238,8 @@ int main(int argc, char* argv[]) {
             std::fflush(stderr);
             QCoreApplication::quit();
         });
+    if (!qEnvironmentVariableIsEmpty("VELMO_STARTUP_REPORT"))
+        watchPauses(&window);
     window.show();
     window.app()->start();
     const int rc = app.exec();

@@ -1,16 +1,63 @@
 // Search and filter operations of the main-screen state.
 
+#include "app/core/models/corpus_loader.h"
+#include "app/core/services/poem_notes_service.h"
 #include "app/core/state/home_shell_state.h"
 #include "app/core/state/latin_search.h"
 
+#include <QPointer>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 namespace velmo {
 
 namespace {
 // Keystrokes closer together than this are one search.
 constexpr int kSearchDebounceMs = 140;
+// From this size on, building the Latin keys takes longer than a frame.
+constexpr qsizetype kLatinKeysOnWorker = 20'000;
+
+using NotesByKey = QHash<QString, PoemNotesResult>;
+
+// English from the corpus's translations and from the notes cached so far.
+latin::Index buildLatinKeys(const QList<Poem>& poems, const CharLexicon& lexicon, const NotesByKey& notes) {
+    const QString en = QStringLiteral("en");
+    return latin::buildIndex(poems, lexicon, [&notes, &en](const Poem& p) {
+        latin::EnglishTexts texts{{}, {}, p.translations.value(en)};
+        if (notes.isEmpty())
+            return texts;
+        const auto it = notes.constFind(PoemNotesService::requestKey(p.slug, en));
+        if (it != notes.cend()) {
+            texts.title = it->title;
+            texts.author = it->author;
+            texts.text += QLatin1Char(' ') + it->translation;
+        }
+        return texts;
+    });
+}
 } // namespace
+
+QCoro::Task<> HomeShellState::_buildLatinKeysOnWorker() {
+    _latinKeysPending = true;
+    QPointer<HomeShellState> self(this);
+    const QList<Poem> poems = _poems;
+    const qsizetype notes = notesService().cachedCount();
+    auto keys = co_await QtConcurrent::run(
+        [poems, lexicon = _lexicon, snapshot = notes == 0 ? NotesByKey() : notesService().cachedSnapshot()] {
+            return std::make_shared<const latin::Index>(buildLatinKeys(poems, lexicon, snapshot));
+        });
+    if (!self || m_disposed)
+        co_return;
+    _latinKeysPending = false;
+    // A corpus swapped in meanwhile gets keys of its own at the next query.
+    if (!keys->builtFor(_poems) || corpusWorkCancelled())
+        co_return;
+    _latinKeys = std::move(keys);
+    _latinKeysNotes = notes;
+    _filteredCache.reset();
+    Q_EMIT changed();
+}
 
 PoemFilters HomeShellState::currentFilters() const {
     return {_eraFilter, _dynastyFilter, _themeFilter, _emotionFilter, _authorFilter, _searchScope};
@@ -27,23 +74,18 @@ QList<Poem> HomeShellState::_filteredPoems() const {
     if (latin::parseQuery(q).latin) {
         const qsizetype notes = notesService().cachedCount();
         if (!_latinKeys || !_latinKeys->builtFor(_poems) || _latinKeysNotes != notes) {
-            const PoemNotesService& service = notesService();
-            const QString en = QStringLiteral("en");
-            _latinKeys = std::make_shared<const latin::Index>(
-                latin::buildIndex(_poems, _lexicon, [&service, &en, notes](const Poem& p) {
-                    latin::EnglishTexts texts{{}, {}, p.translations.value(en)};
-                    if (notes == 0)
-                        return texts;
-                    if (const auto cached = service.getCachedSync(p.slug, en)) {
-                        texts.title = cached->title;
-                        texts.author = cached->author;
-                        texts.text += QLatin1Char(' ') + cached->translation;
-                    }
-                    return texts;
-                }));
-            _latinKeysNotes = notes;
+            if (_poems.size() >= kLatinKeysOnWorker) {
+                if (!_latinKeysPending)
+                    const_cast<HomeShellState*>(this)->_buildLatinKeysOnWorker();
+            } else {
+                _latinKeys = std::make_shared<const latin::Index>(buildLatinKeys(
+                    _poems, _lexicon, notes == 0 ? NotesByKey() : notesService().cachedSnapshot()));
+                _latinKeysNotes = notes;
+            }
         }
-        latinKeys = _latinKeys.get();
+        // Keys of older notes still serve until the new ones are in.
+        if (_latinKeys && _latinKeys->builtFor(_poems))
+            latinKeys = _latinKeys.get();
     }
     _filteredCache = filterPoems(_poems, _searchIndex, filters, q, latinKeys);
     _filteredCacheKey = key;

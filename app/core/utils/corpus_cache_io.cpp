@@ -1,5 +1,7 @@
 #include "app/core/utils/corpus_cache_io.h"
 
+#include "app/core/models/corpus_loader.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,8 +39,10 @@ QCoro::Task<std::optional<QByteArray>> readCachedCorpusJsonImpl(QString path) {
         co_return std::nullopt;
     QByteArray bytes;
     const qint64 size = file.size();
+    // Room past the end lets the parser read the text in place rather than
+    // copy hundreds of megabytes first.
     if (size > 0 && size < (qint64(1) << 31))
-        bytes.reserve(qsizetype(size));
+        bytes.reserve(qsizetype(size) + corpusParsePadding());
     for (;;) {
         const QByteArray slice = file.read(kSlice);
         if (slice.isEmpty())
