@@ -1,4 +1,5 @@
 #include "host/app_delegate.h"
+#include "velmo_build_config.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -14,6 +15,7 @@ void AppDelegate::attach(QGuiApplication& app) {
 
 void AppDelegate::setIdentity() {
     QCoreApplication::setApplicationName(QStringLiteral("velmo"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELMO_VERSION));
 }
 
 } // namespace velmo::host

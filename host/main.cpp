@@ -121,6 +121,22 @@ void scheduleScreenshot(host::MainWindow& window, const QString& file, const QSt
     });
 }
 
+// Help and screenshots need no screen: without a display they run offscreen
+// instead of failing to find one.
+void preferOffscreenWithoutDisplay(int argc, char* argv[]) {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "-h" || arg == "--help" || arg == "--help-all" || arg == "-v" || arg == "--version" ||
+            arg == "--screenshot" || arg.startsWith("--screenshot=")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            return;
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -128,6 +144,7 @@ int main(int argc, char* argv[]) {
         return host::runPrintPoem(argc, argv);
     host::AppDelegate::setIdentity();
     const bool exportingPoster = host::preparePosterExport(argc, argv);
+    preferOffscreenWithoutDisplay(argc, argv);
     QApplication app(argc, argv);
     if (exportingPoster)
         return host::runPosterExport(app.arguments());
@@ -136,6 +153,17 @@ int main(int argc, char* argv[]) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Velmo · 青吟阁 — classical Chinese poetry reader"));
     parser.addHelpOption();
+    parser.addVersionOption();
+    // Two tool modes run before any window exists; listed here so --help shows them.
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("export-poster"),
+        QStringLiteral("Write a share poster as PNG, print its path and exit. With it: --locale CODE, "
+                       "--preset 16:9|3:4|9:16, --template riceInk|songCeladon|cinnabarSeal|obsidianGold|"
+                       "swissMinimal, --phonetic on|off, --codes on|off, --out FILE."),
+        QStringLiteral("slug")));
+    parser.addOption(QCommandLineOption(QStringLiteral("print-poem"),
+                                        QStringLiteral("Print a poem with its readings as text and exit."),
+                                        QStringLiteral("slug")));
     QCommandLineOption screenshot(
         QStringLiteral("screenshot"),
         QStringLiteral("Render the main window once loaded, save it as PNG and exit."),

@@ -8,12 +8,15 @@
 namespace velmo::host {
 
 inline constexpr QSize kMaxWindowSize{1440, 919};
-inline constexpr QSize kMinWindowSize{1080, 720};
+// Small enough for the narrow layout (a phone-sized column below 900 wide), so
+// a user can keep the reader beside other work; 600 high is the least the
+// desktop layout is laid out for.
+inline constexpr QSize kMinWindowSize{360, 600};
 
 // 94 % of the screen's available area, at most 1440 × 919, centred in it; the
 // fixed frame at (80, 80) when there is no screen at all.
 QRect mainWindowFrame(const std::optional<QRect>& available);
-// The main window's minimum: 1080 × 720, but never larger than its first
+// The main window's minimum: kMinWindowSize, but never larger than its first
 // frame on this screen, which then always fits and stays centred.
 QSize mainWindowMinimum(const std::optional<QRect>& available);
 

@@ -323,7 +323,7 @@ void TstMainWindow::programSetsNoDisplayName() {
 }
 
 void TstMainWindow::firstFrameFitsTheScreen() {
-    MainWindow w; // the offscreen screen is smaller than the 1080 x 720 minimum
+    MainWindow w; // the offscreen screen is smaller than the largest first frame
     const QRect available = w.screen()->availableGeometry();
     QVERIFY(available.width() < 1080);
     QCOMPARE(w.geometry(), mainWindowFrame(available));

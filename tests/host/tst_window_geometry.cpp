@@ -35,11 +35,11 @@ void TstWindowGeometry::frame() {
 void TstWindowGeometry::firstFrameFitsTheScreen_data() {
     QTest::addColumn<QRect>("available");
     QTest::addColumn<QSize>("minimum");
-    QTest::newRow("large screen") << QRect(0, 0, 1920, 1050) << QSize(1080, 720);
-    QTest::newRow("1000 x 800") << QRect(0, 0, 1000, 800) << QSize(940, 720);
-    QTest::newRow("offset work area") << QRect(100, 30, 1000, 800) << QSize(940, 720);
-    QTest::newRow("800 x 600") << QRect(0, 0, 800, 600) << QSize(752, 564);
-    QTest::newRow("no screen") << QRect() << QSize(1080, 720);
+    QTest::newRow("large screen") << QRect(0, 0, 1920, 1050) << QSize(360, 600);
+    QTest::newRow("1000 x 800") << QRect(0, 0, 1000, 800) << QSize(360, 600);
+    QTest::newRow("offset work area") << QRect(100, 30, 1000, 800) << QSize(360, 600);
+    QTest::newRow("800 x 600") << QRect(0, 0, 800, 600) << QSize(360, 564);
+    QTest::newRow("no screen") << QRect() << QSize(360, 600);
 }
 
 void TstWindowGeometry::firstFrameFitsTheScreen() {

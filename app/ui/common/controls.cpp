@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolTip>
 
 namespace velmo {
@@ -182,6 +184,8 @@ bool Chip::event(QEvent* e) {
 PillButton::PillButton(const ReaderTheme* theme, Look look, QWidget* parent)
     : QAbstractButton(parent), m_theme(theme), m_look(look) {
     setCursor(Qt::PointingHandCursor);
+    // Reached with Tab, not by clicking: the focus ring shows only for keyboard users.
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
     m_spin.setInterval(16);
@@ -270,6 +274,15 @@ void PillButton::paintEvent(QPaintEvent*) {
         p.setBrush(overlay);
         p.drawRoundedRect(r, radius, radius);
     }
+    if (hasFocus()) {
+        // On the filled look the ring takes the label colour, which contrasts with the fill.
+        p.setPen(QPen(m_look == Look::filled ? ReaderTheme::withAlpha(fg, 0.9)
+                                             : ReaderTheme::withAlpha(t.pal.accent, 0.8),
+                      1.5));
+        p.setBrush(Qt::NoBrush);
+        const QRectF ring = r.adjusted(2, 2, -2, -2);
+        p.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
+    }
     if (!isEnabled() && !m_busy)
         fg = ReaderTheme::withAlpha(fg, 0.45);
     const QFont f = t.ui(13.5, QFont::DemiBold);
@@ -315,6 +328,7 @@ bool PillButton::event(QEvent* e) {
 IconButton::IconButton(const ReaderTheme* theme, Icon icon, QWidget* parent)
     : QAbstractButton(parent), m_theme(theme), m_icon(icon) {
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
 }
 
@@ -349,11 +363,31 @@ void IconButton::paintEvent(QPaintEvent*) {
         p.setBrush(isDown() ? t.pressFill() : t.hoverFill());
         p.drawEllipse(r);
     }
+    if (hasFocus()) {
+        p.setPen(QPen(ReaderTheme::withAlpha(t.pal.accent, 0.8), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(r.adjusted(0.75, 0.75, -0.75, -0.75));
+    }
     QColor fg = isChecked() ? t.pal.accent : c;
     if (!isEnabled())
         fg = ReaderTheme::withAlpha(fg, 0.38);
     const double s = r.width() * 0.56;
     paintIcon(p, m_icon, QRectF(r.center().x() - s / 2, r.center().y() - s / 2, s, s), fg);
+}
+
+void styleThinScroll(QScrollArea* area, const ReaderTheme& t) {
+    area->setStyleSheet(
+        QStringLiteral("QScrollArea { background: transparent; border: none; }"
+                       "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
+                       "QScrollBar:horizontal { background: transparent; height: 8px; margin: 2px; }"
+                       "QScrollBar::handle { background: %1; border-radius: 3px; min-height: 32px;"
+                       " min-width: 32px; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+            .arg(ReaderTheme::css(ReaderTheme::withAlpha(t.pal.inkMuted, 0.35))));
+    area->viewport()->setAutoFillBackground(false);
+    if (area->widget())
+        area->widget()->setAutoFillBackground(false);
 }
 
 } // namespace velmo

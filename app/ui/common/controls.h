@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <optional>
 
+class QScrollArea;
+
 namespace velmo {
 
 // Painted controls of the reading screen. Each reads the shared theme at paint
@@ -114,5 +116,9 @@ private:
 
 // Paints a small spinning arc; shared by the busy states.
 void paintSpinner(QPainter& p, const QRectF& box, const QColor& color, int angle);
+
+// A scroll area with a transparent background and thin, arrowless bars in
+// the theme's muted ink: the look of every scrolling row and page.
+void styleThinScroll(QScrollArea* area, const ReaderTheme& theme);
 
 } // namespace velmo

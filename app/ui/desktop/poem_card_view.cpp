@@ -8,6 +8,7 @@
 #include "app/ui/common/controls.h"
 #include "app/ui/common/flow_layout.h"
 #include "app/ui/common/poem_grid_widget.h"
+#include "app/ui/common/poem_tag_chips.h"
 #include "app/ui/common/reader_theme.h"
 
 #include <QEasingCurve>
@@ -83,20 +84,9 @@ PoemCardView::PoemCardView(HomeShellState* state, const ReaderTheme* theme, QWid
     m_read = new PoemReadControl(theme, &state->_tts, controls);
     m_read->readDialectFrom([state] { return state->_ttsDialect; });
     flow->addWidget(m_read);
-    static const char* tagNames[] = {"tagChip_dynasty", "tagChip_author", "tagChip_theme", "tagChip_emotion"};
-    const CategoryFilter tags[] = {CategoryFilter::dynasty, CategoryFilter::author, CategoryFilter::theme,
-                                   CategoryFilter::emotion};
-    for (int i = 0; i < 4; ++i) {
-        auto* chip = new Chip(theme, QString(), controls);
-        chip->setObjectName(QLatin1String(tagNames[i]));
-        const CategoryFilter which = tags[i];
-        connect(chip, &Chip::clicked, this, [this, which] {
-            if (const auto poem = m_state->currentPoem())
-                m_state->_filterByPoemTag(which, *poem, false);
-        });
-        flow->addWidget(chip);
-        m_tags << chip;
-    }
+    m_tags =
+        addPoemTagChips(controls, flow, theme, state,
+                        {"tagChip_dynasty", "tagChip_author", "tagChip_theme", "tagChip_emotion"}, false);
     col->addWidget(controls);
     m_readError = new QLabel(m_card);
     m_readError->setObjectName(QStringLiteral("readAloudError"));
@@ -178,14 +168,7 @@ void PoemCardView::refresh() {
     m_title->setText(texts.title);
     m_meta->setText(I18nExtra::era(code, poem->dynastySc) + QStringLiteral(" · ") + texts.author +
                     QStringLiteral(" · ") + I18nExtra::form(code, poem->form));
-    // The chips show the notes' labels; a tap still filters by the corpus values.
-    const QString values[] = {I18nExtra::era(code, poem->dynastySc), texts.author, texts.theme,
-                              texts.emotion};
-    static const char* keys[] = {"dynasty", "author", "theme", "emotion"};
-    for (int i = 0; i < 4; ++i) {
-        m_tags[i]->setText(tr(keys[i]) + QStringLiteral("·") + values[i]);
-        m_tags[i]->updateGeometry();
-    }
+    setPoemTagChipTexts(m_tags, code, *poem, texts);
     m_source->setText(tr("source") + QStringLiteral(": ") + I18nExtra::source(code, poem->source));
 
     const PoemSpokenData spoken = s._buildPoemSpokenData(*poem, loc);

@@ -94,7 +94,7 @@ NarrowBookmarksView::NarrowBookmarksView(HomeShellState* state, const ReaderThem
 
 void NarrowBookmarksView::applyTheme() {
     const ReaderTheme& t = *m_theme;
-    styleNarrowScroll(m_scroll, t);
+    styleThinScroll(m_scroll, t);
     m_empty->setFont(t.ui(15));
     setTextColor(m_empty, t.pal.inkMuted);
     for (BookmarkCard* card : m_cards)

@@ -187,7 +187,7 @@ void NarrowLibraryView::applyTheme() {
     if (!m_search->actions().isEmpty())
         m_search->actions().first()->setIcon(makeIcon(Icon::search, t.pal.inkMuted));
     m_clear->setIcon(makeIcon(Icon::close, t.pal.inkMuted));
-    styleNarrowScroll(m_eraScroll, t);
+    styleThinScroll(m_eraScroll, t);
     m_list->setStyleSheet(
         QStringLiteral("QListView { background: transparent; outline: none; }"
                        "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"

@@ -8,6 +8,7 @@
 #include "app/ui/common/flow_layout.h"
 #include "app/ui/common/inspector_card.h"
 #include "app/ui/common/karaoke_text.h"
+#include "app/ui/common/poem_tag_chips.h"
 #include "app/ui/common/reader_theme.h"
 #include "app/ui/narrow/narrow_poem_grid.h"
 #include "app/ui/narrow/narrow_widgets.h"
@@ -124,22 +125,12 @@ NarrowReadingView::NarrowReadingView(HomeShellState* state, const ReaderTheme* t
     auto* tagBox = new QWidget(m_poemCard);
     auto* tagFlow = new FlowLayout(tagBox, 6, 6);
     tagFlow->setCentered(true);
-    static const char* tagNames[] = {"mobileTag_dynasty", "mobileTag_author", "mobileTag_theme",
-                                     "mobileTag_emotion"};
-    const CategoryFilter filters[] = {CategoryFilter::dynasty, CategoryFilter::author, CategoryFilter::theme,
-                                      CategoryFilter::emotion};
-    for (int i = 0; i < 4; ++i) {
-        auto* tag = new Chip(theme, QString(), tagBox);
+    m_tags = addPoemTagChips(
+        tagBox, tagFlow, theme, state,
+        {"mobileTag_dynasty", "mobileTag_author", "mobileTag_theme", "mobileTag_emotion"}, true);
+    for (Chip* tag : m_tags) {
         tag->setDense(true);
         tag->setKind(Chip::Kind::action);
-        tag->setObjectName(QLatin1String(tagNames[i]));
-        const CategoryFilter which = filters[i];
-        connect(tag, &Chip::clicked, this, [this, which] {
-            if (const auto poem = m_state->currentPoem())
-                m_state->_filterByPoemTag(which, *poem, true);
-        });
-        tagFlow->addWidget(tag);
-        m_tags << tag;
     }
     pc->addWidget(tagBox);
     m_source = centredLabel(m_poemCard, QStringLiteral("narrowPoemSource"));
@@ -241,13 +232,13 @@ NarrowReadingView::NarrowReadingView(HomeShellState* state, const ReaderTheme* t
 
 void NarrowReadingView::applyTheme() {
     const ReaderTheme& t = *m_theme;
-    styleNarrowScroll(this, t);
+    styleThinScroll(this, t);
     m_content->setStyleSheet(QStringLiteral("#narrowReadingContent { background: transparent; }"
                                             "#narrowPoemDivider, #mobileNotesDivider { background: %1; }"
                                             "#segmentTrack { background: %2; border-radius: 12px; }")
                                  .arg(ReaderTheme::css(t.pal.border), ReaderTheme::css(t.pal.surfaceAlt)));
-    styleNarrowScroll(m_toolScroll, t);
-    styleNarrowScroll(m_gridScroll, t);
+    styleThinScroll(m_toolScroll, t);
+    styleThinScroll(m_gridScroll, t);
     m_toolScroll->widget()->setAutoFillBackground(false);
     QFont title = t.poem(22, QFont::Bold);
     title.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
@@ -301,14 +292,7 @@ void NarrowReadingView::refresh() {
         m_toggles[i]->updateGeometry();
     }
 
-    const QString values[] = {I18nExtra::era(code, poem->dynastySc), texts.author, texts.theme,
-                              texts.emotion};
-    static const char* keys[] = {"dynasty", "author", "theme", "emotion"};
-    for (int i = 0; i < 4; ++i) {
-        m_tags[i]->setText(tr(keys[i]) + QStringLiteral("·") + values[i]);
-        m_tags[i]->setToolTip(m_tags[i]->text());
-        m_tags[i]->updateGeometry();
-    }
+    setPoemTagChipTexts(m_tags, code, *poem, texts);
     m_source->setText(tr("source") + QStringLiteral(": ") + I18nExtra::source(code, poem->source));
 
     m_rows = reader::buildMobileRows(s, *poem, s._vertical);

@@ -322,7 +322,7 @@ void NarrowShell::applyTheme() {
     const ReaderTheme& t = m_theme;
     m_appName->setFont(t.ui(16, QFont::Bold));
     setTextColor(m_appName, t.pal.ink);
-    styleNarrowScroll(m_settingsScroll, t);
+    styleThinScroll(m_settingsScroll, t);
     m_reading->applyTheme();
     m_library->applyTheme();
     m_bookmarks->applyTheme();

@@ -104,21 +104,6 @@ QScrollArea* makeNarrowScroll(QWidget* parent, const QString& name) {
     return area;
 }
 
-void styleNarrowScroll(QScrollArea* area, const ReaderTheme& t) {
-    area->setStyleSheet(
-        QStringLiteral("QScrollArea { background: transparent; border: none; }"
-                       "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
-                       "QScrollBar:horizontal { background: transparent; height: 8px; margin: 2px; }"
-                       "QScrollBar::handle { background: %1; border-radius: 3px; min-height: 32px;"
-                       " min-width: 32px; }"
-                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }"
-                       "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
-            .arg(ReaderTheme::css(ReaderTheme::withAlpha(t.pal.inkMuted, 0.35))));
-    area->viewport()->setAutoFillBackground(false);
-    if (area->widget())
-        area->widget()->setAutoFillBackground(false);
-}
-
 void setTextColor(QWidget* w, const QColor& c) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::WindowText, c);

@@ -60,7 +60,6 @@ private:
 
 // A vertical scroll area with a transparent, thin-barred look.
 QScrollArea* makeNarrowScroll(QWidget* parent, const QString& name);
-void styleNarrowScroll(QScrollArea* area, const ReaderTheme& theme);
 // Sets a label's text colour.
 void setTextColor(QWidget* w, const QColor& c);
 

@@ -40,15 +40,14 @@ void paintShadow(QPainter& p, const QRectF& r) {
     p.restore();
 }
 
-QScrollArea* sideways(QWidget* content, QWidget* parent) {
+QScrollArea* sideways(QWidget* content, QWidget* parent, const ReaderTheme& theme) {
     auto* area = new QScrollArea(parent);
     area->setWidget(content);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    area->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    styleThinScroll(area, theme);
     // Room for the scroll bar below the chips when they overflow.
     area->setFixedHeight(content->sizeHint().height() + area->horizontalScrollBar()->sizeHint().height() + 4);
     return area;
@@ -196,8 +195,7 @@ ShareCardDialog::ShareCardDialog(ShareCardInputs inputs, bool compact, QWidget* 
         m_posterScroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         m_posterScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         m_posterScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        m_posterScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-        m_posterScroll->viewport()->setAutoFillBackground(false);
+        styleThinScroll(m_posterScroll, m_theme);
         root->addWidget(m_posterScroll, 1);
     } else {
         root->addWidget(m_poster, 1);
@@ -325,7 +323,7 @@ QWidget* ShareCardDialog::buildOptionRow() {
     h->addWidget(m_phonetic);
     h->addWidget(m_cangjie);
     h->addStretch(1);
-    return sideways(row, this);
+    return sideways(row, this, m_theme);
 }
 
 QWidget* ShareCardDialog::buildTemplateRow() {
@@ -342,7 +340,7 @@ QWidget* ShareCardDialog::buildTemplateRow() {
         m_templateChips << chip;
     }
     h->addStretch(1);
-    return sideways(row, this);
+    return sideways(row, this, m_theme);
 }
 
 void ShareCardDialog::refresh() {
