@@ -200,7 +200,10 @@ QCoro::Task<> HomeShellState::_loadData() {
         fail(describe(lexiconData, kLexiconAsset));
         co_return;
     }
-    LexiconParseResult lexicon = parseLexicon(*lexiconData.bytes);
+    // Several frames' worth of JSON: parsed on a worker like the corpus.
+    LexiconParseResult lexicon = co_await QtConcurrent::run(parseLexicon, *lexiconData.bytes);
+    if (gone())
+        co_return;
     if (!lexicon.lexicon) {
         fail(QStringLiteral("%1 (%2): %3").arg(kLexiconAsset, lexiconData.path, lexicon.error));
         co_return;
