@@ -1,22 +1,16 @@
 // Search and filter operations of the main-screen state.
 
-#include "app/core/models/corpus_loader.h"
 #include "app/core/services/poem_notes_service.h"
 #include "app/core/state/home_shell_state.h"
 #include "app/core/state/latin_search.h"
 
-#include <QPointer>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
-#include <qcoro/qcorofuture.h>
 
 namespace velmo {
 
 namespace {
 // Keystrokes closer together than this are one search.
 constexpr int kSearchDebounceMs = 140;
-// From this size on, building the Latin keys takes longer than a frame.
-constexpr qsizetype kLatinKeysOnWorker = 20'000;
 
 using NotesByKey = QHash<QString, PoemNotesResult>;
 
@@ -38,27 +32,6 @@ latin::Index buildLatinKeys(const QList<Poem>& poems, const CharLexicon& lexicon
 }
 } // namespace
 
-QCoro::Task<> HomeShellState::_buildLatinKeysOnWorker() {
-    _latinKeysPending = true;
-    QPointer<HomeShellState> self(this);
-    const QList<Poem> poems = _poems;
-    const qsizetype notes = notesService().cachedCount();
-    auto keys = co_await QtConcurrent::run(
-        [poems, lexicon = _lexicon, snapshot = notes == 0 ? NotesByKey() : notesService().cachedSnapshot()] {
-            return std::make_shared<const latin::Index>(buildLatinKeys(poems, lexicon, snapshot));
-        });
-    if (!self || m_disposed)
-        co_return;
-    _latinKeysPending = false;
-    // A corpus swapped in meanwhile gets keys of its own at the next query.
-    if (!keys->builtFor(_poems) || corpusWorkCancelled())
-        co_return;
-    _latinKeys = std::move(keys);
-    _latinKeysNotes = notes;
-    _filteredCache.reset();
-    Q_EMIT changed();
-}
-
 PoemFilters HomeShellState::currentFilters() const {
     return {_eraFilter, _dynastyFilter, _themeFilter, _emotionFilter, _authorFilter, _searchScope};
 }
@@ -74,18 +47,11 @@ QList<Poem> HomeShellState::_filteredPoems() const {
     if (latin::parseQuery(q).latin) {
         const qsizetype notes = notesService().cachedCount();
         if (!_latinKeys || !_latinKeys->builtFor(_poems) || _latinKeysNotes != notes) {
-            if (_poems.size() >= kLatinKeysOnWorker) {
-                if (!_latinKeysPending)
-                    const_cast<HomeShellState*>(this)->_buildLatinKeysOnWorker();
-            } else {
-                _latinKeys = std::make_shared<const latin::Index>(buildLatinKeys(
-                    _poems, _lexicon, notes == 0 ? NotesByKey() : notesService().cachedSnapshot()));
-                _latinKeysNotes = notes;
-            }
+            _latinKeys = std::make_shared<const latin::Index>(buildLatinKeys(
+                _poems, _lexicon, notes == 0 ? NotesByKey() : notesService().cachedSnapshot()));
+            _latinKeysNotes = notes;
         }
-        // Keys of older notes still serve until the new ones are in.
-        if (_latinKeys && _latinKeys->builtFor(_poems))
-            latinKeys = _latinKeys.get();
+        latinKeys = _latinKeys.get();
     }
     _filteredCache = filterPoems(_poems, _searchIndex, filters, q, latinKeys);
     _filteredCacheKey = key;

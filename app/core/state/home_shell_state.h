@@ -75,10 +75,6 @@ public:
     // such query and again when the corpus or the cached notes change.
     mutable std::shared_ptr<const latin::Index> _latinKeys;
     mutable qsizetype _latinKeysNotes = -1;
-    // A large corpus has its Latin keys built on a worker: meanwhile a Latin
-    // query lists what the Chinese keys find, and the list refreshes when they are in.
-    mutable bool _latinKeysPending = false;
-    QCoro::Task<> _buildLatinKeysOnWorker();
     QTimer* _searchDebounce = nullptr; // set while a search waits for the typing to pause
     QString _searchText;               // the search box's own text, ahead of _searchQuery while typing
     QString _corpusVersion = QStringLiteral("bundled");
