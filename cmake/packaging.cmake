@@ -25,10 +25,24 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
-# Debian wants the copyright and a compressed changelog with every package.
-set(velmo_changelog ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz)
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
-execute_process(COMMAND gzip -9nc ${CMAKE_CURRENT_LIST_DIR}/debian/changelog OUTPUT_FILE ${velmo_changelog})
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${velmo_changelog}
+# Debian wants the copyright, a compressed changelog (changelog.gz: the package
+# is built by its own authors, so it is native), compressed manual pages for
+# the programs, and notes for lintian on what it cannot judge.
+set(velmo_pkg ${CMAKE_BINARY_DIR}/packaging)
+file(MAKE_DIRECTORY ${velmo_pkg}/man)
+execute_process(COMMAND gzip -9nc ${CMAKE_CURRENT_LIST_DIR}/debian/changelog OUTPUT_FILE ${velmo_pkg}/changelog.gz)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${velmo_pkg}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/velmo)
+file(GLOB velmo_manuals ${CMAKE_CURRENT_LIST_DIR}/debian/man/*.1)
+foreach(manual ${velmo_manuals})
+    get_filename_component(name ${manual} NAME)
+    execute_process(COMMAND gzip -9nc ${manual} OUTPUT_FILE ${velmo_pkg}/man/${name}.gz)
+    install(FILES ${velmo_pkg}/man/${name}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME velmo)
+# The sources of those files: editing one reconfigures, so the package never
+# carries a stale copy.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_CURRENT_LIST_DIR}/debian/changelog ${velmo_manuals})
 include(CPack)

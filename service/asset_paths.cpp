@@ -12,14 +12,24 @@ namespace velmo::service {
 
 namespace {
 
+// The folder of the running program. The options (and with them the default
+// asset paths) are read before any application object exists, so the kernel's
+// link to the executable stands in for it then.
+QString programDir() {
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    return exe.isEmpty() ? QString() : QFileInfo(exe).absolutePath();
+}
+
 QStringList assetRoots() {
     QStringList roots;
     const QString env = qEnvironmentVariable("VELMO_ASSETS_DIR");
     if (!env.isEmpty())
         roots << env;
     // An installed service finds the bundle relative to itself, wherever it was installed.
-    if (QCoreApplication::instance())
-        roots << QCoreApplication::applicationDirPath() + QStringLiteral("/../share/velmo/assets");
+    if (const QString dir = programDir(); !dir.isEmpty())
+        roots << dir + QStringLiteral("/../share/velmo/assets");
 #ifdef VELMO_SOURCE_ASSETS_DIR
     roots << QStringLiteral(VELMO_SOURCE_ASSETS_DIR);
 #endif

@@ -65,6 +65,7 @@ ServicePoem ServicePoem::fromJson(const QJsonObject& o) {
     p.linesHk = readLines(o, {L("linesHk"), L("linesTw")});
     p.translations = readTexts(o, L("translations"));
     p.appreciation = readTexts(o, L("appreciation"));
+    p.readings = velmo::PoemReadings::fromJson(o);
     return p;
 }
 
@@ -128,6 +129,7 @@ ServicePoem fromPoem(const Poem& p) {
     s.linesHk = p.linesHk;
     s.translations = toHash(p.translations);
     s.appreciation = toHash(p.appreciation);
+    s.readings = p.readings;
     return s;
 }
 

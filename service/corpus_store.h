@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/models/poem_readings.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -22,6 +24,8 @@ struct ServicePoem {
     QStringList linesSc, linesTw, linesHk;
     QHash<QString, QString> translations;
     QHash<QString, QString> appreciation;
+    // How its characters read where they stand (the app's record key "readings").
+    velmo::PoemReadings readings;
 
     static ServicePoem fromJson(const QJsonObject& object);
 

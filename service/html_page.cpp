@@ -2,6 +2,7 @@
 
 #include "corpus_store.h"
 #include "notes_store.h"
+#include "speech_readings.h"
 #include "voices.h"
 
 #include <QHash>
@@ -184,6 +185,8 @@ h1 { font-size:2.1rem; letter-spacing:.15em; margin:0; }
 .meta { color:var(--muted); margin:.6rem 0 0; letter-spacing:.08em; }
 .poem { text-align:center; font-size:1.45rem; letter-spacing:.12em; margin:2rem 0; }
 .poem p { margin:.35rem 0; }
+ruby { ruby-position:over; }
+rt { font-size:.5em; color:var(--muted); letter-spacing:0; font-family:sans-serif; }
 .listen { display:flex; flex-direction:column; gap:.5rem; align-items:center; margin:1.5rem 0 2rem; }
 audio { width:100%; max-width:26rem; }
 section { border-top:1px solid var(--rule); padding-top:1rem; margin-top:1.5rem; }
@@ -276,12 +279,14 @@ QString formEncode(const QString& value) {
     return out;
 }
 
-QByteArray renderPoemPage(const ServicePoem& poem, const PageLocale& locale, const NotesStore* notesStore) {
+QByteArray renderPoemPage(const ServicePoem& poem, const PageLocale& locale, const NotesStore* notesStore,
+                          const SpeechReadings* readings) {
     const QString title = poem.titleFor(locale.code);
     const QString author = poem.authorFor(locale.traditional);
     const QString era = eraLabel(poem.dynastyFor(locale.traditional), locale);
     const QStringList lines = poem.linesFor(locale.code);
     const bool chinese = locale.code.startsWith(u"zh");
+    const bool ruby = chinese && readings && !readings->isEmpty();
 
     std::optional<PoemNotes> ownNotes = notesStore ? notesStore->find(poem.slug, locale.code) : std::nullopt;
     const PoemNotes* notes = ownNotes ? &*ownNotes : nullptr;
@@ -293,21 +298,35 @@ QByteArray renderPoemPage(const ServicePoem& poem, const PageLocale& locale, con
                                ? notes->author + QStringLiteral(" · ") + author
                                : author;
 
+    const QStringList parts = spokenParts(title, poem.authorFor(locale.traditional), lines);
+    // The title reads as the page's audio reads it, which begins with it.
+    QList<TextReading> titleReadings;
+    if (ruby && !parts.isEmpty()) {
+        for (const TextReading& r : readings->read(parts.first())) {
+            if (r.end <= title.size())
+                titleReadings.append(r);
+        }
+    }
+
     QString body;
     body += QStringLiteral("<header>\n<h1 lang=\"%1\">%2</h1>\n")
                 .arg(locale.traditional ? QStringLiteral("zh-Hant") : QStringLiteral("zh-Hans"),
-                     htmlEscape(title));
+                     ruby ? rubyHtml(title, titleReadings, locale.code) : htmlEscape(title));
     if (!subtitle.isEmpty())
         body += QStringLiteral("<p class=\"subtitle\">%1</p>\n").arg(htmlEscape(subtitle));
     QString meta = era.isEmpty() ? byline : era + QStringLiteral(" · ") + byline;
     body += QStringLiteral("<p class=\"meta\">%1</p>\n</header>\n").arg(htmlEscape(meta));
 
     body += QStringLiteral("<div class=\"poem\" dir=\"ltr\">\n");
-    for (const QString& line : lines)
-        body += QStringLiteral("<p>") + htmlEscape(line) + QStringLiteral("</p>\n");
+    for (qsizetype li = 0; li < lines.size(); ++li) {
+        const QString& line = lines[li];
+        body +=
+            QStringLiteral("<p>") +
+            (ruby ? rubyHtml(line, readings->readLine(poem, int(li), line), locale.code) : htmlEscape(line)) +
+            QStringLiteral("</p>\n");
+    }
     body += QStringLiteral("</div>\n");
 
-    const QStringList parts = spokenParts(title, poem.authorFor(locale.traditional), lines);
     if (!parts.isEmpty()) {
         body += QStringLiteral("<div class=\"listen\">\n");
         for (const QString& part : parts) {

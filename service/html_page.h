@@ -8,6 +8,7 @@ namespace velmo::service {
 
 struct ServicePoem;
 class NotesStore;
+class SpeechReadings;
 
 // How a page is written for one interface locale.
 struct PageLocale {
@@ -30,8 +31,10 @@ QString formEncode(const QString& value);
 
 // The poem page in that locale's script. Translation, appreciation and word
 // notes come from `notes` (may be null) before the corpus, in the page's
-// language if there is one, else in the closest one there is.
-QByteArray renderPoemPage(const ServicePoem& poem, const PageLocale& locale, const NotesStore* notes);
+// language if there is one, else in the closest one there is. With `readings`
+// the Chinese pages show each character's reading above it, as spoken.
+QByteArray renderPoemPage(const ServicePoem& poem, const PageLocale& locale, const NotesStore* notes,
+                          const SpeechReadings* readings = nullptr);
 QByteArray renderNotFoundPage();
 
 } // namespace velmo::service

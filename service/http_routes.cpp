@@ -66,6 +66,10 @@ void handleSpeech(const ServiceContext& context, const httplib::Request& req, ht
         context.speech->speak(param(req, "lang"), check.text);
     if (!outcome)
         return sendError(res, 500, "speech synthesis failed");
+    if (outcome->busy) {
+        res.set_header("Retry-After", "2");
+        return sendError(res, 503, "speech synthesis busy, try again shortly");
+    }
     res.set_header("Cache-Control", "public, max-age=604800");
     res.set_header("X-Velmo-Cache", outcome->fromCache ? "hit" : "miss");
     if (wantAudio) {
@@ -178,7 +182,7 @@ void installRoutes(httplib::Server& server, const ServiceContext& context) {
             res.set_content(toStd(renderNotFoundPage()), kHtml);
             return;
         }
-        res.set_content(toStd(renderPoemPage(*poem, *locale, context.notes)), kHtml);
+        res.set_content(toStd(renderPoemPage(*poem, *locale, context.notes, context.readings)), kHtml);
     });
 }
 

@@ -11,6 +11,7 @@ namespace velmo::service {
 class CorpusStore;
 class NotesStore;
 class SpeechService;
+class SpeechReadings;
 
 // What the handlers read. Everything but the speech service is read-only
 // once the server listens.
@@ -18,7 +19,8 @@ struct ServiceContext {
     const CorpusStore* corpus = nullptr; // null when no corpus could be loaded
     const NotesStore* notes = nullptr;
     SpeechService* speech = nullptr;
-    FILE* log = stderr; // one line per request
+    FILE* log = stderr;                       // one line per request
+    const SpeechReadings* readings = nullptr; // readings shown on the poem pages; may be null
 };
 
 // Installs every endpoint, the error pages and the request log.

@@ -2,11 +2,14 @@
 // corpus updates, notes, speech with word timings, and poem pages — served on
 // loopback so every one of them works offline.
 
+#include "asset_paths.h"
 #include "corpus_store.h"
 #include "http_routes.h"
 #include "notes_store.h"
+#include "server_tuning.h"
 #include "service_options.h"
 #include "speech_cache.h"
+#include "speech_readings.h"
 #include "speech_service.h"
 #include "speech_synth.h"
 
@@ -72,6 +75,18 @@ int main(int argc, char** argv) {
                      QString::fromStdString(corpus->version())));
     }
 
+    // Chinese is spoken and shown with the app's readings; without its
+    // lexicon it is spoken as written.
+    std::optional<SpeechReadings> readings = SpeechReadings::load(
+        corpus ? &*corpus : nullptr, resolveAssetPath(QStringLiteral("data/char_lexicon.json")), &error);
+    if (readings) {
+        say(QStringLiteral("readings version %1: %2 runs of poem text in context")
+                .arg(readings->version(), QString::number(readings->indexedRuns())));
+    } else {
+        say(error + QStringLiteral("; Chinese is spoken without readings"));
+        readings.emplace();
+    }
+
     QStringList problems;
     const NotesStore notes = NotesStore::loadDir(options.dataDir, &problems);
     for (const QString& problem : problems)
@@ -86,15 +101,11 @@ int main(int argc, char** argv) {
     SpeechCache cache(options.cacheDir, options.cacheMaxBytes);
     if (!cache.prepare(&error))
         say(error + QStringLiteral("; speech is synthesised on every request"));
-    SpeechService speech(cache);
+    SpeechService speech(cache, &*readings);
 
-    httplib::Server server;
-    const int threads = options.threads;
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
-    server.set_read_timeout(10);
-    server.set_write_timeout(30);
+    TunedServer server(options.threads);
     server.set_payload_max_length(64 * 1024); // every endpoint is a GET without a body
-    installRoutes(server, ServiceContext{corpus ? &*corpus : nullptr, &notes, &speech, stderr});
+    installRoutes(server, ServiceContext{corpus ? &*corpus : nullptr, &notes, &speech, stderr, &*readings});
 
     const std::string host = options.host.toStdString();
     int port = options.port;

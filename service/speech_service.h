@@ -1,6 +1,7 @@
 #pragma once
 
 #include "speech_cache.h"
+#include "synthesis_queue.h"
 
 #include <QString>
 #include <mutex>
@@ -8,24 +9,29 @@
 
 namespace velmo::service {
 
+class SpeechReadings;
+
 // Audio and timings of a text in a language: from the disk cache, or from one
 // new synthesis that fills the cache with both.
 class SpeechService {
 public:
-    explicit SpeechService(SpeechCache& cache);
+    // `readings` (may be null) turns Chinese text into the readings to speak.
+    explicit SpeechService(SpeechCache& cache, const SpeechReadings* readings = nullptr);
 
     struct Outcome {
         SpeechEntry entry;
         bool fromCache = false;
+        bool busy = false; // too many syntheses queued: nothing spoken, ask again shortly
     };
     // Empty when synthesis or encoding failed.
     std::optional<Outcome> speak(const QString& lang, const QString& text);
 
 private:
     SpeechCache& _cache;
-    // Held from the second cache look-up to the cache write, so the audio and
-    // timings requests the app sends together for a chunk cost one synthesis.
-    std::mutex _synthesisMutex;
+    const SpeechReadings* _readings;
+    // A turn is held from the second cache look-up to the cache write, so the
+    // audio and timings requests the app sends together cost one synthesis.
+    SynthesisQueue _synthesisQueue;
 };
 
 } // namespace velmo::service

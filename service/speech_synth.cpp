@@ -53,11 +53,18 @@ std::optional<Synthesis> SpeechSynth::synthesize(const QString& voice, int words
     std::lock_guard lock(espeakMutex());
     if (gSampleRate <= 0)
         return std::nullopt;
-    // By language tag: voice names are file names ("fr", not "fr-fr").
-    espeak_VOICE wanted{};
-    wanted.languages = voiceName.constData();
-    if (espeak_SetVoiceByProperties(&wanted) != EE_OK)
-        return std::nullopt;
+    // By language tag: voice names are file names ("fr", not "fr-fr"). A voice
+    // that reads romanized text ("yue-Latn-jyutping") shares its language tag
+    // with the plain one, so it is chosen by its name.
+    if (voice.contains(QLatin1String("-Latn-"))) {
+        if (espeak_SetVoiceByName(voiceName.constData()) != EE_OK)
+            return std::nullopt;
+    } else {
+        espeak_VOICE wanted{};
+        wanted.languages = voiceName.constData();
+        if (espeak_SetVoiceByProperties(&wanted) != EE_OK)
+            return std::nullopt;
+    }
     espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
 
     Synthesis result;

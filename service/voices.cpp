@@ -13,13 +13,14 @@ struct LocaleVoice {
 };
 
 // The plain "cmn" voice spells many characters out as English letters;
-// the pinyin variant reads them properly. espeak-ng has no Tagalog voice:
+// the pinyin variant reads them properly. The Chinese voices read romanized
+// text exactly, which lets the service say the readings the screen shows. espeak-ng has no Tagalog voice:
 // Indonesian shares its simple syllables and Latin-letter spelling, which
 // reads Filipino text far better than the Mandarin fallback would.
 constexpr std::array<LocaleVoice, 34> kLocaleVoices{{
     {"zh-CN", "cmn-latn-pinyin"},
     {"zh-TW", "cmn-latn-pinyin"},
-    {"zh-HK", "yue"},
+    {"zh-HK", "yue-Latn-jyutping"},
     {"en", "en-us"},
     {"de", "de"},
     {"fr", "fr-fr"},
@@ -96,7 +97,7 @@ QString voiceForLang(const QString& lang) {
 }
 
 int speechRateForVoice(const QString& voice) {
-    if (voice == u"cmn-latn-pinyin" || voice == u"yue")
+    if (voice == u"cmn-latn-pinyin" || voice == u"yue-Latn-jyutping")
         return 140;
     return 165;
 }

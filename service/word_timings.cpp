@@ -113,14 +113,26 @@ std::vector<TimingEntry> buildWordTimings(const QString& text, const std::vector
     return timings;
 }
 
+QStringList timedWords(const QString& text) {
+    const QList<uint> ucs4 = text.toUcs4();
+    const std::u32string cps(ucs4.begin(), ucs4.end());
+    QStringList words;
+    for (const Token& token : tokenize(cps, 0, int(cps.size())))
+        words << QString::fromUcs4(cps.data() + token.begin, token.end - token.begin);
+    return words;
+}
+
 QByteArray timingsToJson(const std::vector<TimingEntry>& timings) {
     QJsonArray array;
     for (const TimingEntry& entry : timings) {
-        array.append(QJsonObject{
+        QJsonObject object{
             {QStringLiteral("t"), entry.t},
             {QStringLiteral("d"), entry.d},
             {QStringLiteral("s"), entry.s},
-        });
+        };
+        if (!entry.r.isEmpty())
+            object.insert(QStringLiteral("r"), entry.r);
+        array.append(object);
     }
     return QJsonDocument(QJsonObject{{QStringLiteral("timings"), array}}).toJson(QJsonDocument::Compact);
 }

@@ -4,16 +4,19 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace velmo::service {
 
 // One timed word: start and duration in milliseconds from the start of the
-// audio, and the word as it appears in the text.
+// audio, the word as it appears in the text and, for a Han character read out
+// through a romanization, the reading spoken ("" for none).
 struct TimingEntry {
     qint64 t = 0;
     qint64 d = 0;
     QString s;
+    QString r;
 };
 
 // Han ideographs (all CJK blocks, compatibility forms and 〇): each one is
@@ -29,7 +32,10 @@ bool isHanCodePoint(char32_t c);
 std::vector<TimingEntry> buildWordTimings(const QString& text, const std::vector<WordEvent>& events,
                                           int sampleRate, qint64 totalSamples);
 
-// {"timings":[{"t":…,"d":…,"s":"…"}, …]}
+// The words of `text` that buildWordTimings times, in order.
+QStringList timedWords(const QString& text);
+
+// {"timings":[{"t":…,"d":…,"s":"…"}, …]}, with "r" on the entries that have a reading.
 QByteArray timingsToJson(const std::vector<TimingEntry>& timings);
 
 } // namespace velmo::service

@@ -71,16 +71,22 @@ def attach_readings(records, lex, table, conv):
     lex_before = {ch: list(e) for ch, e in lex.items()}
     lib = readings.library_readings(records)
     final = copy.deepcopy(lib)
+    toned = readings.restore_tones(records, final, table)
     used = readings.ClassicalTable(os.path.join(DATA, "classical_readings.tsv")).apply(records, final)
+    paired = readings.JyutpingByPinyin(os.path.join(DATA, "jyutping_by_pinyin.tsv")).apply(records, final)
     changed = readings.rechoose_defaults(lex, table, conv, readings.usage(records, final))
     stored = readings.attach(records, final, lex)
-    print(f"readings in context: {stored} positions stored, {len(used)} table rows used, "
+    print(f"readings in context: {stored} positions stored, {toned} neutral tones restored, {len(used)} table rows used, "
+          f"{paired} jyutping set by the pinyin, "
           f"defaults changed: pinyin {changed['p']}, jyutping {changed['j']}")
-    cases = os.path.join(ROOT, "tests", "fixtures", "readings", "polyphone_cases.tsv")
-    n, tally, misses = readings.measure(readings.load_cases(cases), records, lex_before, lib, final, lex)
-    print(f"  polyphone test set ({n} cases): " + ", ".join(f"{k} {100.0 * v / n:.1f}%" for k, v in tally.items()))
-    for miss in misses:
-        print("    miss:", miss)
+    for path in readings.case_files(os.path.join(ROOT, "tests", "fixtures", "readings")):
+        n, tally, misses, unplaced = readings.measure(readings.load_cases(path), records, lex_before, lib, final, lex)
+        print(f"  {os.path.basename(path)} ({n} cases): "
+              + ", ".join(f"{k} {100.0 * v / max(n, 1):.1f}%" for k, v in tally.items()))
+        for miss in misses:
+            print("    miss:", miss)
+        for run in unplaced:
+            print("    not in the corpus:", run)
 
 
 def main():

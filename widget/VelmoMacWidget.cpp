@@ -153,16 +153,19 @@ MacWidgetSources MacWidgetSources::system() {
     MacWidgetSources s;
     s.storeFile = macWidgetStoreFile();
     const QString name = QStringLiteral("widget_poems.json");
-    // Installed beside the program first; a build run from the tree finds the asset bundle.
+    // Beside the program first, then a bundle named by the environment; an
+    // installed widget shares the app's asset bundle, which comes before the
+    // source tree it was built from (still there on a developer's machine).
     if (QCoreApplication::instance())
         s.resourceFiles.append(QCoreApplication::applicationDirPath() + QLatin1Char('/') + name);
     const QString assets = qEnvironmentVariable("VELMO_ASSETS_DIR");
-    const QString root = assets.isEmpty() ? QStringLiteral(VELMO_SOURCE_ASSETS_DIR) : assets;
-    s.resourceFiles.append(root + QStringLiteral("/widget/") + name);
-    // An installed widget shares the app's asset bundle.
+    if (!assets.isEmpty())
+        s.resourceFiles.append(assets + QStringLiteral("/widget/") + name);
     if (QCoreApplication::instance())
         s.resourceFiles.append(QCoreApplication::applicationDirPath() +
                                QStringLiteral("/../share/velmo/assets/widget/") + name);
+    if (assets.isEmpty())
+        s.resourceFiles.append(QStringLiteral(VELMO_SOURCE_ASSETS_DIR "/widget/") + name);
     return s;
 }
 

@@ -1,7 +1,9 @@
-// Readings in context over the built assets: every polyphone of the test set
-// (tests/fixtures/readings/polyphone_cases.tsv, well-known lines as standard
+// Readings in context over the built assets: every polyphone of the test sets
+// (tests/fixtures/readings/*.tsv: well-known lines and whole poems as standard
 // editions read them) must show its reading in the Simplified and Hong Kong
-// grids, and its bopomofo must follow the pinyin in the Taiwan grid.
+// grids, and its bopomofo must follow the pinyin in the Taiwan grid. Where
+// editions disagree a case lists the readings it accepts ("xiá|xié"). The
+// lexicon's other readings and the stored readings must be whole, toned syllables.
 #include "app/core/models/char_lexicon.h"
 #include "app/core/models/locale_item.h"
 #include "app/core/models/poem.h"
@@ -9,9 +11,15 @@
 #include "app/core/utils/text_utils.h"
 #include "velmo_build_config.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
 
 using namespace velmo;
 
@@ -29,9 +37,24 @@ QString assetPath(const QString& rel) {
     return QString::fromLocal8Bit(dir.isEmpty() ? QByteArray(VELMO_SOURCE_ASSETS_DIR) : dir) + u'/' + rel;
 }
 
-QString casesPath() {
-    const QByteArray dir = qgetenv("VELMO_TEST_FIXTURES");
-    return QString::fromLocal8Bit(dir) + QStringLiteral("/readings/polyphone_cases.tsv");
+QStringList casePaths() {
+    const QDir dir(QString::fromLocal8Bit(qgetenv("VELMO_TEST_FIXTURES")) + QStringLiteral("/readings"));
+    QStringList out;
+    for (const QString& name : dir.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name))
+        out.append(dir.filePath(name));
+    return out;
+}
+
+// A pinyin syllable with its tone mark.
+bool tonedPinyin(const QString& syllable) {
+    static const QRegularExpression toned(QStringLiteral("^[a-zü]*[āáǎàēéěèīíǐìōóǒòūúǔùǖǘǚǜńňǹḿ][a-zü]*$"));
+    return toned.match(syllable.normalized(QString::NormalizationForm_C)).hasMatch();
+}
+
+// Particles whose reading in verse is the neutral tone (了 le of Song ci and Yuan songs).
+bool neutralParticle(const QString& character) {
+    static const QString particles = QStringLiteral("了么麼的着著吗嗎吧呢啊呀哇啦嘛们們得地个個");
+    return particles.contains(character);
 }
 
 LocaleItem localeFor(const QString& code, const QString& phonetic) {
@@ -121,14 +144,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("character");
         QTest::addColumn<QString>("pinyin");
         QTest::addColumn<QString>("jyutping");
-        const QStringList rows = QString::fromUtf8(readFile(casesPath())).split(u'\n');
-        for (const QString& row : rows) {
-            if (row.trimmed().isEmpty() || row.startsWith(u'#'))
-                continue;
-            const QStringList c = row.split(u'\t');
-            QCOMPARE(c.size(), 5);
-            QTest::addRow("%s %s %s", qPrintable(c[0]), qPrintable(c[1]), qPrintable(c[2]))
-                << c[0] << c[1] << c[2] << c[3].normalized(QString::NormalizationForm_C) << c[4];
+        const QStringList paths = casePaths();
+        QVERIFY2(!paths.isEmpty(), "no test sets");
+        for (const QString& path : paths) {
+            const QString set = QFileInfo(path).completeBaseName();
+            const QStringList rows = QString::fromUtf8(readFile(path)).split(u'\n');
+            for (const QString& row : rows) {
+                if (row.trimmed().isEmpty() || row.startsWith(u'#'))
+                    continue;
+                // title, run, character, pinyin, jyutping and, in the later sets, the basis
+                const QStringList c = row.split(u'\t');
+                QVERIFY2(c.size() == 5 || c.size() == 6, qPrintable(set + u' ' + row));
+                QTest::addRow("%s: %s %s %s", qPrintable(set), qPrintable(c[0]), qPrintable(c[1]),
+                              qPrintable(c[2]))
+                    << c[0] << c[1] << c[2] << c[3].normalized(QString::NormalizationForm_C) << c[4];
+            }
         }
     }
     void polyphoneReadInContext() {
@@ -144,15 +174,65 @@ private Q_SLOTS:
         const LocaleItem hk = localeFor("zh-HK", "jyutping");
         const LocaleItem tw = localeFor("zh-TW", "bopomofo");
         QCOMPARE(annotationInPoem(poem, m_lexicon, sc, w.line, w.index).character, character);
-        QCOMPARE(phoneticInPoem(poem, m_lexicon, sc, w.line, w.index), pinyin);
-        QCOMPARE(phoneticInPoem(poem, m_lexicon, hk, w.line, w.index), jyutping);
+        const QStringList pinyins = pinyin.split(u'|');
+        const QString shownPinyin = phoneticInPoem(poem, m_lexicon, sc, w.line, w.index);
+        QVERIFY2(pinyins.contains(shownPinyin), qPrintable(shownPinyin + QStringLiteral(", want ") + pinyin));
+        const QString shownJyutping = phoneticInPoem(poem, m_lexicon, hk, w.line, w.index);
+        QVERIFY2(jyutping.split(u'|').contains(shownJyutping),
+                 qPrintable(shownJyutping + QStringLiteral(", want ") + jyutping));
         // The Taiwan grid shows the bopomofo the lexicon pairs with that pinyin.
         const CharAnnotation twCell = annotationInPoem(poem, m_lexicon, tw, w.line, w.index);
         const CharReadings all = m_lexicon.readingsOf(twCell.character);
-        const qsizetype i = all.pinyin.indexOf(pinyin);
+        const qsizetype i = all.pinyin.indexOf(shownPinyin);
         QVERIFY2(i >= 0, "the lexicon lacks the reading");
-        QCOMPARE(twCell.pinyin, pinyin);
+        QCOMPARE(twCell.pinyin, shownPinyin);
         QCOMPARE(twCell.bopomofo, all.bopomofo[i]);
+    }
+
+    // Libraries and dictionaries give neutral tones of modern compounds (上 shang of 晚上),
+    // erhua "r" and the tone sandhi forms of 一 and 不; none of them is a reading a reader
+    // of verse should be offered.
+    void otherReadingsAreWholeTonedSyllables() {
+        const QJsonObject lex =
+            QJsonDocument::fromJson(readFile(assetPath("data/char_lexicon.json"))).object();
+        QStringList bad;
+        for (auto it = lex.begin(); it != lex.end(); ++it) {
+            const QJsonArray e = it.value().toArray();
+            if (e.size() < 9)
+                continue;
+            for (const QString& p : e[6].toString().split(u' ', Qt::SkipEmptyParts))
+                if (!tonedPinyin(p))
+                    bad.append(it.key() + u' ' + p);
+            const QStringList others = e[6].toString().split(u' ', Qt::SkipEmptyParts);
+            if ((it.key() == u"一" &&
+                 (others.contains(QStringLiteral("yí")) || others.contains(QStringLiteral("yì")))) ||
+                (it.key() == u"不" && others.contains(QStringLiteral("bú"))))
+                bad.append(it.key() + QStringLiteral(" sandhi ") + e[6].toString());
+            static const QRegularExpression jyut(QStringLiteral("^[a-z]+[1-6]$"));
+            for (const QString& j : e[8].toString().split(u' ', Qt::SkipEmptyParts))
+                if (!jyut.match(j).hasMatch())
+                    bad.append(it.key() + u' ' + j);
+        }
+        QVERIFY2(bad.isEmpty(), qPrintable(bad.mid(0, 20).join(QStringLiteral(", "))));
+    }
+
+    void storedReadingsKeepTheirTones() {
+        // Unihan knows some characters only toneless (蓿 of 苜蓿): nothing to restore there.
+        const auto hasToned = [this](const QString& ch) {
+            const QStringList all = m_lexicon.readingsOf(ch).pinyin;
+            return std::any_of(all.begin(), all.end(), tonedPinyin);
+        };
+        QStringList bad;
+        for (const Poem& poem : std::as_const(m_poems))
+            for (int l = 0; l < poem.linesSc.size(); ++l) {
+                const QStringList chars = graphemes(poem.linesSc[l]);
+                for (int i = 0; i < chars.size(); ++i) {
+                    const QString p = phoneticInPoem(poem, m_lexicon, localeFor("zh-CN", "pinyin"), l, i);
+                    if (!p.isEmpty() && !tonedPinyin(p) && !neutralParticle(chars[i]) && hasToned(chars[i]))
+                        bad.append(poem.id + u' ' + chars[i] + u' ' + p);
+                }
+            }
+        QVERIFY2(bad.isEmpty(), qPrintable(bad.mid(0, 20).join(QStringLiteral(", "))));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "service_harness.h"
 #include "velmo_build_config.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -310,6 +311,75 @@ private Q_SLOTS:
         }
     }
 
+    // Chinese is spoken through the readings the app shows: each Han entry
+    // names the reading spoken, and the audio still ends where the timings do.
+    void speaksTheReadingsTheAppShows_data() {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("readings");
+        QTest::newRow("mandarin") << "zh-CN"
+                                  << "疑是地上霜。" << QStringList{"yi2", "shi4", "di4", "shang4", "shuang1"};
+        QTest::newRow("taiwan") << "zh-TW"
+                                << "疑是地上霜。" << QStringList{"yi2", "shi4", "di4", "shang4", "shuang1"};
+        QTest::newRow("cantonese") << "zh-HK"
+                                   << "疑是地上霜。" << QStringList{"ji4", "si6", "dei6", "soeng6", "soeng1"};
+    }
+
+    void speaksTheReadingsTheAppShows() {
+        QFETCH(QString, lang);
+        QFETCH(QString, text);
+        QFETCH(QStringList, readings);
+        const Query query{{QStringLiteral("lang"), lang}, {QStringLiteral("text"), text}};
+        const HttpReply timings = _http.get(url(QStringLiteral("/api/tts-timings"), query));
+        const HttpReply audio = _http.get(url(QStringLiteral("/api/tts"), query));
+        QCOMPARE(timings.status, 200);
+        QCOMPARE(audio.status, 200);
+        QStringList words, spoken;
+        for (const QJsonValue& v :
+             QJsonDocument::fromJson(timings.body).object().value(u"timings").toArray()) {
+            words << v.toObject().value(u"s").toString();
+            spoken << v.toObject().value(u"r").toString();
+        }
+        QCOMPARE(words, expectedWords(text));
+        QCOMPARE(spoken, readings);
+        QString problem;
+        const std::optional<std::vector<Timing>> parsed = parseTimings(timings.body, &problem);
+        QVERIFY2(parsed.has_value(), qPrintable(problem));
+        const double end = double(parsed->back().t + parsed->back().d);
+        const double audioMs = probeMp3(audio.body).taggedMs();
+        QVERIFY2(std::abs(end - audioMs) <= 0.05 * audioMs,
+                 qPrintable(QStringLiteral("timings end at %1 ms, audio lasts %2 ms").arg(end).arg(audioMs)));
+    }
+
+    // Audio cached under the key of a text before readings were spoken (voice
+    // and text only) is never served for it again.
+    void audioMadeBeforeTheReadingsIsNotServed() {
+        const QString text = QStringLiteral("举头望明月，低头思故乡。");
+        const QByteArray oldKey =
+            QCryptographicHash::hash("v1|cmn-latn-pinyin|" + text.toUtf8(), QCryptographicHash::Sha256)
+                .toHex()
+                .left(32);
+        const QString base = _service.cacheDir() + u'/' + QString::fromLatin1(oldKey);
+        const QByteArray stale(4096, 'x');
+        QFile mp3(base + QStringLiteral(".mp3")), json(base + QStringLiteral(".timings.json"));
+        QVERIFY(json.open(QIODevice::WriteOnly));
+        json.write(R"({"timings":[{"t":0,"d":100,"s":"举"}]})");
+        json.close();
+        QVERIFY(mp3.open(QIODevice::WriteOnly));
+        mp3.write(stale);
+        mp3.close();
+
+        const Query query{{QStringLiteral("lang"), QStringLiteral("zh-CN")}, {QStringLiteral("text"), text}};
+        const HttpReply audio = _http.get(url(QStringLiteral("/api/tts"), query));
+        QCOMPARE(audio.status, 200);
+        QCOMPARE(audio.header("x-velmo-cache"), QByteArray("miss"));
+        QVERIFY(audio.body != stale);
+        QVERIFY(probeMp3(audio.body).lameTag);
+        const HttpReply timings = _http.get(url(QStringLiteral("/api/tts-timings"), query));
+        QCOMPARE(timings.header("x-velmo-cache"), QByteArray("hit"));
+        QVERIFY(timings.body.contains(R"("r":"ju3")"));
+    }
+
     void repeatsComeFromTheCache() {
         const Query query{{QStringLiteral("lang"), QStringLiteral("zh-CN")},
                           {QStringLiteral("text"), QStringLiteral("欲穷千里目，更上一层楼。")}};
@@ -475,20 +545,25 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("absent");
-        QTest::newRow("simplified") << QByteArray("/zh-cn/poems/jingyesi/") << 200
-                                    << QStringList{QStringLiteral("静夜思"),
-                                                   QStringLiteral("<p>举头望明月，低头思故乡。</p>"),
-                                                   QStringLiteral("唐五代 · 李白"),
-                                                   QStringLiteral("白话译文"), QStringLiteral("<audio")}
-                                    << QStringList{QStringLiteral("<p>舉頭望明月，低頭思故鄉。</p>")};
-        QTest::newRow("taiwan") << QByteArray("/zh-tw/poems/jingyesi/") << 200
-                                << QStringList{QStringLiteral("靜夜思"),
-                                               QStringLiteral("<p>舉頭望明月，低頭思故鄉。</p>"),
-                                               QStringLiteral("lang=zh-TW")}
-                                << QStringList{QStringLiteral("<p>举头望明月，低头思故乡。</p>")};
+        QTest::newRow("simplified")
+            << QByteArray("/zh-cn/poems/jingyesi/") << 200
+            << QStringList{QStringLiteral("<ruby>静<rt>jìng</rt></ruby>"),
+                           QStringLiteral("<p><ruby>举<rt>jǔ</rt></ruby><ruby>头<rt>tóu</rt></ruby>"),
+                           QStringLiteral("<ruby>乡<rt>xiāng</rt></ruby>。</p>"),
+                           QStringLiteral("唐五代 · 李白"),
+                           QStringLiteral("白话译文"),
+                           QStringLiteral("<audio")}
+            << QStringList{QStringLiteral("<ruby>舉")};
+        QTest::newRow("taiwan")
+            << QByteArray("/zh-tw/poems/jingyesi/") << 200
+            << QStringList{QStringLiteral("<ruby>靜<rt>ㄐㄧㄥˋ</rt></ruby>"),
+                           QStringLiteral("<p><ruby>舉<rt>ㄐㄩˇ</rt></ruby><ruby>頭<rt>ㄊㄡˊ</rt></ruby>"),
+                           QStringLiteral("lang=zh-TW")}
+            << QStringList{QStringLiteral("<ruby>举"), QStringLiteral("<rt>jǔ</rt>")};
         QTest::newRow("hong kong falls back to the traditional keys")
             << QByteArray("/zh-hk/poems/chunxiao/") << 200
-            << QStringList{QStringLiteral("春曉"), QStringLiteral("<p>春眠不覺曉，處處聞啼鳥。</p>"),
+            << QStringList{QStringLiteral("<ruby>春<rt>ceon1</rt></ruby><ruby>曉<rt>hiu2</rt></ruby>"),
+                           QStringLiteral("<p><ruby>春<rt>ceon1</rt></ruby><ruby>眠<rt>min4</rt></ruby>"),
                            QStringLiteral("lang=zh-HK")}
             << QStringList{};
         QTest::newRow("english with notes")

@@ -1,8 +1,10 @@
 // Input checks, the voice per language, and the command line.
 
 #include "request_checks.h"
+#include "server_tuning.h"
 #include "service_options.h"
 #include "speech_synth.h"
+#include "synthesis_queue.h"
 #include "voices.h"
 
 #include <QDir>
@@ -76,9 +78,9 @@ private Q_SLOTS:
         QTest::newRow("taiwan mandarin") << "zh-TW"
                                          << "cmn-latn-pinyin";
         QTest::newRow("cantonese") << "zh-HK"
-                                   << "yue";
+                                   << "yue-Latn-jyutping";
         QTest::newRow("any case") << "ZH-hk"
-                                  << "yue";
+                                  << "yue-Latn-jyutping";
         QTest::newRow("english") << "en"
                                  << "en-us";
         QTest::newRow("norwegian") << "no"
@@ -182,6 +184,55 @@ private Q_SLOTS:
         QVERIFY(!parsed.options.has_value());
         QVERIFY(!parsed.help);
         QVERIFY(!parsed.message.isEmpty());
+    }
+
+    // The gate passes a connection to a worker only with a request it can
+    // answer without waiting on the client.
+    void knowsWhenARequestIsWhole_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("ready");
+        QTest::newRow("nothing") << QByteArray() << false;
+        QTest::newRow("half a request line") << QByteArray("GET /api/corp") << false;
+        QTest::newRow("head without its blank line") << QByteArray("GET / HTTP/1.1\r\nHost: a\r\n") << false;
+        QTest::newRow("whole head") << QByteArray("GET / HTTP/1.1\r\nHost: a\r\n\r\n") << true;
+        QTest::newRow("bare request line") << QByteArray("GET / HTTP/1.1\r\n\r\n") << true;
+        QTest::newRow("body still coming")
+            << QByteArray("POST / HTTP/1.1\r\ncontent-LENGTH:  5\r\n\r\nabc") << false;
+        QTest::newRow("body in") << QByteArray("POST / HTTP/1.1\r\nContent-Length: 5\r\n\r\nabcde") << true;
+        QTest::newRow("next request behind")
+            << QByteArray("GET /a HTTP/1.1\r\n\r\nGET /b HTTP/1.1\r\n") << true;
+        // Refused or read by the HTTP layer, within the request's time.
+        QTest::newRow("body over the limit")
+            << QByteArray("POST / HTTP/1.1\r\nContent-Length: 70000\r\n\r\n") << true;
+        QTest::newRow("unreadable length")
+            << QByteArray("POST / HTTP/1.1\r\nContent-Length: -1\r\n\r\n") << true;
+        QTest::newRow("chunked") << QByteArray("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n")
+                                 << true;
+        QTest::newRow("head past the limit") << QByteArray("GET /" + QByteArray(70000, 'a')) << true;
+    }
+
+    void knowsWhenARequestIsWhole() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, ready);
+        QCOMPARE(
+            requestIsReady(std::string_view(bytes.constData(), size_t(bytes.size())), 64 * 1024, 64 * 1024),
+            ready);
+    }
+
+    // Past its bound the queue answers at once instead of making the
+    // request wait (the route then says "busy"); a finished turn frees a place.
+    void turnsColdSynthesesAwayPastItsBound() {
+        SynthesisQueue queue(1);
+        std::optional<SynthesisQueue::Turn> first;
+        first.emplace(queue);
+        QVERIFY(bool(*first));
+        {
+            const SynthesisQueue::Turn refused(queue);
+            QVERIFY(!refused);
+        }
+        first.reset();
+        const SynthesisQueue::Turn next(queue);
+        QVERIFY(bool(next));
     }
 };
 

@@ -112,12 +112,14 @@ private Q_SLOTS:
     }
 
     void writesTheClientFormat() {
-        const QByteArray json =
-            timingsToJson({{0, 320, QStringLiteral("床")}, {320, 180, QStringLiteral("前")}});
+        const QByteArray json = timingsToJson({{0, 320, QStringLiteral("床"), QStringLiteral("chuang2")},
+                                               {320, 180, QStringLiteral("前"), QString()}});
         const QJsonDocument doc = QJsonDocument::fromJson(json);
         QVERIFY(doc.isObject());
         const QJsonArray timings = doc.object().value(QStringLiteral("timings")).toArray();
         QCOMPARE(timings.size(), 2);
+        // The reading spoken is there only where there is one.
+        QCOMPARE(timings.at(0).toObject().value(QStringLiteral("r")).toString(), QStringLiteral("chuang2"));
         const QJsonObject second = timings.at(1).toObject();
         QCOMPARE(second.keys(), (QStringList{QStringLiteral("d"), QStringLiteral("s"), QStringLiteral("t")}));
         QCOMPARE(second.value(QStringLiteral("t")).toInteger(-1), 320);

@@ -111,8 +111,11 @@ private Q_SLOTS:
         QTRY_VERIFY(reports.positions.size() >= 3);
 
         QVERIFY(QCoro::waitFor(player.pause()));
+        // A report already queued when pausing may still land (the pipeline
+        // runs on its own thread); after that, nothing more while paused.
+        QTest::qWait(200);
         const qsizetype heldAt = reports.positions.size();
-        QTest::qWait(300);
+        QTest::qWait(400);
         QCOMPARE(reports.positions.size(), heldAt);
 
         QVERIFY(QCoro::waitFor(player.resume()));

@@ -54,6 +54,11 @@ private Q_SLOTS:
             << QByteArray(
                    R"({"timings":[{"t":100.9,"d":250.7,"s":"一"},{"t":null,"d":null,"s":"二","x":1}]})")
             << QList<WordSpan>{{100, 350, 0, 1}, {0, 120, 1, 2}};
+        QTest::newRow("the reading spoken is not needed to place a character")
+            << QStringLiteral("疑是地上霜") << 0
+            << QByteArray(
+                   R"({"timings":[{"t":0,"d":200,"s":"地","r":"di4"},{"t":200,"d":200,"s":"上","r":"shang4"}]})")
+            << QList<WordSpan>{{0, 200, 2, 3}, {200, 400, 3, 4}};
         QTest::newRow("case and surrounding white space ignored")
             << QStringLiteral("Bright Moon") << 0
             << QByteArray(R"({"timings":[{"t":0,"d":300,"s":" BRIGHT "},{"t":300,"d":300,"s":"moon"}]})")

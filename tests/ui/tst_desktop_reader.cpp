@@ -144,6 +144,7 @@ private Q_SLOTS:
     void miniWindowButtonEntersMiniMode();
     // The tapped character is marked at every annotated occurrence.
     void tappedCharacterIsMarkedSelected();
+    void selectionMarkShowsAboveCodeChips();
     // The library by keyboard: arrows move an outline, Enter opens, Esc clears the search.
     void libraryKeyboard();
     void emptySearchSaysNoPoemsFound();
@@ -593,6 +594,32 @@ void TstDesktopReader::tappedCharacterIsMarkedSelected() {
     sc.tapCell(1, 4);
     QVERIFY(grid->cellSelected(0, 3));
     QVERIFY(grid->cellSelected(1, 4));
+}
+
+// The mark under a selected character sits between the glyph and its input-code chip: drawn
+// at the foot of the cell, the chip painted over it and hid it.
+void TstDesktopReader::selectionMarkShowsAboveCodeChips() {
+    Screen sc;
+    sc.s().setShowCangjie(true);
+    PoemGridWidget* grid = sc.grid();
+    const auto shotOfCell = [grid](int line, int index) {
+        QTest::mouseMove(grid, QPoint(1, 1)); // no hover fill
+        const QRect cell = grid->cellRect(line, index).toAlignedRect();
+        return grid->grab(cell).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    sc.tapCell(0, 3); // 月 selected
+    const QImage marked = shotOfCell(0, 3);
+    sc.tapCell(0, 2); // 明 selected, 月 not
+    const QImage plain = shotOfCell(0, 3);
+    QCOMPARE(marked.size(), plain.size());
+    int lowestChanged = -1;
+    for (int y = 0; y < marked.height(); ++y)
+        for (int x = 0; x < marked.width(); ++x)
+            if (marked.pixel(x, y) != plain.pixel(x, y))
+                lowestChanged = y;
+    QVERIFY2(lowestChanged >= 0, "the mark is not visible");
+    // Reading row 17, glyph row 40, then the chip: the mark ends above it.
+    QVERIFY2(lowestChanged < 17 + 40 + 2, qPrintable(QString::number(lowestChanged)));
 }
 
 void TstDesktopReader::libraryKeyboard() {

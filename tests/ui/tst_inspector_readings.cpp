@@ -80,7 +80,8 @@ private Q_SLOTS:
                                    << "又讀: cháng · ㄔㄤˊ · coeng4";
         QTest::newRow("right to left") << "ar"
                                        << "zhǎng"
-                                       << "ويُقرأ أيضًا: cháng · ㄔㄤˊ · coeng4";
+                                       // led by a right-to-left mark, so the line keeps to the right
+                                       << "\u200Fويُقرأ أيضًا: cháng · ㄔㄤˊ · coeng4";
     }
     void inspectorShowsTheReadingInContextAndTheOthers() {
         QFETCH(QString, locale);

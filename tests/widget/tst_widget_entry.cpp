@@ -325,10 +325,11 @@ void TstWidgetEntry::systemSources() {
 
     env.set("VELMO_ASSETS_DIR", QString());
     s = MacWidgetSources::system();
-    QCOMPARE(s.resourceFiles.value(1), QStringLiteral(VELMO_SOURCE_ASSETS_DIR "/widget/widget_poems.json"));
-    // An installed widget reads the pool from the shared asset bundle.
-    QCOMPARE(s.resourceFiles.value(2),
+    // An installed widget reads the pool from the shared asset bundle, before the
+    // source tree it was built from.
+    QCOMPARE(s.resourceFiles.value(1),
              QCoreApplication::applicationDirPath() + "/../share/velmo/assets/widget/widget_poems.json");
+    QCOMPARE(s.resourceFiles.value(2), QStringLiteral(VELMO_SOURCE_ASSETS_DIR "/widget/widget_poems.json"));
 }
 
 // ---- Timeline ---------------------------------------------------------------------------------------

@@ -51,6 +51,44 @@ def library_readings(records):
     return out
 
 
+# ------------------------------------------------------------------ neutral tones
+_TONE_MARKS = re.compile("[\u0304\u0301\u030c\u0300]")
+# Tone sandhi forms the dictionaries list as entries of their own; a poem shows 一 yī and 不 bù.
+_SANDHI = {"一": {"yí", "yì"}, "不": {"bú"}}
+
+
+def toned(syllable):
+    return bool(_TONE_MARKS.search(unicodedata.normalize("NFD", syllable)))
+
+
+def _letters(syllable):
+    return "".join(c for c in unicodedata.normalize("NFD", syllable) if c not in "\u0304\u0301\u030c\u0300")
+
+
+def restore_tones(records, readings, table):
+    """Verse keeps the full tone of every syllable: where pinyin-pro gives the neutral tone of a
+    modern compound (君子 zi, 前头 tou, 寻思 si, 记得 de), the character takes its main dictionary
+    reading, or when that is toneless too (Unihan gives 子 zi) the toned dictionary reading spelt
+    the same. Characters with no such reading (了 le, 么 me) keep the neutral tone.
+    Returns the number of positions changed."""
+    changed = 0
+    for rec, ctx in zip(records, readings):
+        for li, line in enumerate(rec["linesSc"]):
+            for i, ch in enumerate(line):
+                value = ctx["p"][li][i]
+                if not value or toned(value):
+                    continue
+                src = lexicon_mod._reading_source(table, ch)
+                main = _nfc(src.get("kMandarin", "").split(" ")[0])
+                if not toned(main):
+                    spelt = [p for p in _dictionary_pinyin(ch, src) if toned(p) and _letters(p) == _letters(value)]
+                    main = spelt[0] if spelt else ""
+                if main:
+                    ctx["p"][li][i] = main
+                    changed += 1
+    return changed
+
+
 # ------------------------------------------------------------------ reviewed table
 class ClassicalTable:
     """Rows of data/classical_readings.tsv: a Simplified context with the character in brackets,
@@ -78,9 +116,13 @@ class ClassicalTable:
                 self.rows.append((before + char + after, len(before), pinyin, jyutping))
 
     def apply(self, records, readings):
-        """Overrides library readings in place; a longer context wins over a shorter one."""
+        """Overrides library readings in place. The longest row matching a position decides it (the
+        later row on a tie); its "-" restores the library's reading over a shorter row's, so a
+        broad row ([为] wéi) can have exceptions that trust the library (胡[为]). Marks the
+        positions whose jyutping a row gave in ctx["jset"] (a set of (line, index))."""
         used = collections.Counter()
         for rec, ctx in zip(records, readings):
+            ctx["jset"] = set()
             for li, line in enumerate(rec["linesSc"]):
                 won = {}
                 for ri, (text, offset, pinyin, jyutping) in enumerate(self.rows):
@@ -88,14 +130,56 @@ class ClassicalTable:
                     while start >= 0:
                         pos = start + offset
                         for system, value in (("p", pinyin), ("j", jyutping)):
-                            if value == "-":
-                                continue
-                            if won.get((system, pos), -1) <= len(text):
-                                won[(system, pos)] = len(text)
-                                ctx[system][li][pos] = value
-                                used[ri] += 1
+                            if won.get((system, pos), (-1,))[0] <= len(text):
+                                won[(system, pos)] = (len(text), ri, value)
                         start = line.find(text, start + 1)
+                for (system, pos), (_, ri, value) in sorted(won.items()):
+                    if value == "-":
+                        continue
+                    ctx[system][li][pos] = value
+                    used[ri] += 1
+                    if system == "j":
+                        ctx["jset"].add((li, pos))
         return used
+
+
+# ------------------------------------------------------------------ jyutping by pinyin
+class JyutpingByPinyin:
+    """Rows of data/jyutping_by_pinyin.tsv: a character, a pinyin reading of it and the jyutping
+    that goes with that sense. Once the pinyin of a position is settled (the library and the
+    reviewed table agree on it), the jyutping of that sense follows, unless a table row gave one:
+    to-jyutping reads 重 "heavy" colloquially (cung5), 弹 "to play" as "pellet" (daan6)."""
+
+    def __init__(self, path):
+        self.pairs = {}
+        with open(path, encoding="utf-8") as f:
+            for number, raw in enumerate(f, 1):
+                line = raw.rstrip("\n")
+                if not line.strip() or line.startswith("#"):
+                    continue
+                cols = line.split("\t")
+                if len(cols) != 4 or not cols[3].strip() or len(cols[0]) != 1:
+                    raise SystemExit(f"{path}:{number}: want character, pinyin, jyutping and a comment")
+                pinyin = _nfc(cols[1])
+                if not _PINYIN.match(pinyin) or not _JYUTPING.match(cols[2]):
+                    raise SystemExit(f"{path}:{number}: bad reading {pinyin!r} / {cols[2]!r}")
+                if (cols[0], pinyin) in self.pairs:
+                    raise SystemExit(f"{path}:{number}: {cols[0]} {pinyin} is listed twice")
+                self.pairs[(cols[0], pinyin)] = cols[2]
+
+    def apply(self, records, readings):
+        """Sets the jyutping of every position whose character and pinyin are listed; returns the
+        number of positions changed."""
+        changed = 0
+        for rec, ctx in zip(records, readings):
+            fixed = ctx.pop("jset", set())
+            for li, line in enumerate(rec["linesSc"]):
+                for i, ch in enumerate(line):
+                    want = self.pairs.get((ch, ctx["p"][li][i]))
+                    if want and (li, i) not in fixed and ctx["j"][li][i] and ctx["j"][li][i] != want:
+                        ctx["j"][li][i] = want
+                        changed += 1
+        return changed
 
 
 # ------------------------------------------------------------------ lexicon defaults
@@ -118,14 +202,35 @@ def usage(records, readings):
     return counts
 
 
-def _dictionary_pinyin(entry):
+_SYLLABLE = re.compile(r"^(?:[bpmfdtnlgkhjqxrzcsyw]|zh|ch|sh)?[aeiouü][a-zü]*$|^(?:ng|m|n|hm|hng|er)$")
+
+
+def well_formed(ch, syllable):
+    """A pinyin reading worth offering beside the one shown: a whole syllable (not kHanyuPinlu's
+    erhua "r"), toned (not the modern neutral tones 上 shang of 晚上, 卜 bo of 萝卜), and not a
+    tone sandhi form of 一 or 不. A toneless reading stays only as a character's default (了 le)."""
+    bare = "".join(c for c in unicodedata.normalize("NFD", syllable) if not unicodedata.combining(c) or c == "\u0308")
+    if not _SYLLABLE.match(unicodedata.normalize("NFC", bare).lower()):
+        return False
+    if syllable in _SANDHI.get(ch, ()):
+        return False
+    return toned(syllable)
+
+
+def _offered(ch, syllable, known):
+    return syllable in known or (toned(syllable) and syllable not in _SANDHI.get(ch, ()))
+
+
+def _dictionary_pinyin(ch, entry):
+    """Pinyin readings the dictionaries give (kMandarin, kHanyuPinlu, kXHC1983), each checked."""
     out = []
     for field in ("kMandarin", "kHanyuPinlu", "kXHC1983"):
         for token in entry.get(field, "").split():
             token = token.split(":")[-1].split("(")[0]
             for syl in token.split(","):
-                if syl and syl not in out:
-                    out.append(_nfc(syl))
+                syl = _nfc(syl)
+                if syl and syl not in out and well_formed(ch, syl):
+                    out.append(syl)
     return out
 
 
@@ -135,7 +240,7 @@ def rechoose_defaults(lex, table, zhuyin, counts):
     for ch, entry in lex.items():
         used = counts.get(ch)
         src = lexicon_mod._reading_source(table, ch)
-        known = {"p": _dictionary_pinyin(src), "j": src.get("kCantonese", "").split()}
+        known = {"p": _dictionary_pinyin(ch, src), "j": src.get("kCantonese", "").split()}
         chosen = {}
         others = {}
         for system, idx in (("p", 0), ("j", 2)):
@@ -146,7 +251,9 @@ def rechoose_defaults(lex, table, zhuyin, counts):
             default = ranked[0] if ranked else current
             if default != current and current:
                 changed[system] += 1
-            rest = [r for r in ranked + [current] + known[system] if r and r != default]
+            # Context readings and the first lexicon reading pass the same check as the dictionaries'.
+            rest = [r for r in ranked + [current] if r and (system == "j" or _offered(ch, r, known["p"]))]
+            rest = [r for r in rest + known[system] if r != default]
             chosen[system] = default
             others[system] = list(dict.fromkeys(rest))
         entry[0] = chosen["p"]
@@ -193,14 +300,30 @@ def parse(packed):
 
 # ------------------------------------------------------------------ test set
 def load_cases(path):
-    """(title, run, character, pinyin, jyutping) rows of the polyphone test set."""
+    """(title, run, character, pinyin, jyutping) rows of a polyphone test set. A reading may list
+    the readings accepted where editions disagree, separated by "|"; a sixth column, when present,
+    is the comment giving the basis and is not read."""
     rows = []
     with open(path, encoding="utf-8") as f:
-        for raw in f:
+        for number, raw in enumerate(f, 1):
             line = raw.rstrip("\n")
-            if line.strip() and not line.startswith("#"):
-                rows.append(tuple(_nfc(c) for c in line.split("\t")))
+            if not line.strip() or line.startswith("#"):
+                continue
+            cols = [_nfc(c) for c in line.split("\t")]
+            if len(cols) not in (5, 6):
+                raise SystemExit(f"{path}:{number}: want title, run, character, pinyin, jyutping [, comment]")
+            rows.append(tuple(cols[:5]))
     return rows
+
+
+def case_files(folder):
+    """Every test set of the folder, in name order."""
+    return sorted(os.path.join(folder, n) for n in os.listdir(folder) if n.endswith(".tsv"))
+
+
+def accepted(value):
+    """The readings a test case accepts: "xiá|xié" accepts either."""
+    return set(value.split("|"))
 
 
 _MARKS = re.compile(r"[，。！？、；：]")
@@ -228,26 +351,34 @@ def locate(bare, records, title, run, char):
 
 
 def measure(cases, records, lex_before, lib, final, lex_after):
-    """Share of right pinyin and jyutping: lexicon alone, each library alone, and the result."""
+    """Share of right pinyin and jyutping: lexicon alone, each library alone, and the result.
+    lex_before and lex_after may be None (the lexicon figures are then left out)."""
     tally = collections.Counter()
     misses = []
+    unplaced = []
     n = 0
     bare = list(_bare_lines(records))
     for title, run, char, pinyin, jyutping in cases:
         where = locate(bare, records, title, run, char)
         if where is None:
+            unplaced.append(f"{title} {run}")
             continue
         n += 1
         ri, li, i = where
+        want_p, want_j = accepted(pinyin), accepted(jyutping)
         sc, hk = records[ri]["linesSc"][li][i], records[ri]["linesHk"][li][i]
-        got = parse(records[ri].get("readings"))
-        tally["lexicon p"] += lex_before.get(sc, [""])[0] == pinyin
-        tally["lexicon j"] += lex_before.get(hk, ["", "", ""])[2] == jyutping
-        tally["pinyin-pro p"] += lib[ri]["p"][li][i] == pinyin
-        tally["to-jyutping j"] += lib[ri]["j"][li][i] == jyutping
-        tally["result p"] += got["p"].get((li, i), lex_after[sc][0]) == pinyin
-        tally["result j"] += got["j"].get((li, i), lex_after[hk][2]) == jyutping
+        if lex_before is not None:
+            tally["lexicon p"] += lex_before.get(sc, [""])[0] in want_p
+            tally["lexicon j"] += lex_before.get(hk, ["", "", ""])[2] in want_j
+        tally["pinyin-pro p"] += lib[ri]["p"][li][i] in want_p
+        tally["to-jyutping j"] += lib[ri]["j"][li][i] in want_j
         final_p, final_j = final[ri]["p"][li][i], final[ri]["j"][li][i]
-        if final_p != pinyin or final_j != jyutping:
+        if lex_after is not None:
+            got = parse(records[ri].get("readings"))
+            final_p = got["p"].get((li, i), lex_after[sc][0])
+            final_j = got["j"].get((li, i), lex_after[hk][2])
+        tally["result p"] += final_p in want_p
+        tally["result j"] += final_j in want_j
+        if final_p not in want_p or final_j not in want_j:
             misses.append(f"{title} {run} {char}: {final_p}/{final_j}, want {pinyin}/{jyutping}")
-    return n, tally, misses
+    return n, tally, misses, unplaced

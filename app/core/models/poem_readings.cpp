@@ -34,4 +34,25 @@ QString storedReading(const QString& packed, int line, int index) {
     return {};
 }
 
+CharAnnotation annotationWithReadings(const PoemReadings& readings, const CharLexicon& lexicon,
+                                      const QString& character, int line, int index) {
+    CharAnnotation a = lexicon.lookup(character);
+    if (!a.isAnnotated() || readings.isEmpty())
+        return a;
+    const QString pinyin = storedReading(readings.pinyin, line, index);
+    if (!pinyin.isEmpty() && pinyin != a.pinyin) {
+        a.pinyin = pinyin;
+        // Bopomofo follows the pinyin through the lexicon's pairs; a reading the
+        // lexicon does not know keeps the default one rather than none.
+        const CharReadings all = lexicon.readingsOf(character);
+        const qsizetype i = all.pinyin.indexOf(pinyin);
+        if (i >= 0 && i < all.bopomofo.size() && !all.bopomofo[i].isEmpty())
+            a.bopomofo = all.bopomofo[i];
+    }
+    const QString jyutping = storedReading(readings.jyutping, line, index);
+    if (!jyutping.isEmpty())
+        a.jyutping = jyutping;
+    return a;
+}
+
 } // namespace velmo

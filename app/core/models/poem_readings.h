@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/models/char_lexicon.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -25,5 +27,10 @@ struct PoemReadings {
 
 // The reading stored for (line, index) in one packed text, or "" when none is.
 QString storedReading(const QString& packed, int line, int index);
+
+// The lexicon's annotation of `character`, standing at (line, grapheme index)
+// of a poem with these readings, with the readings it has there.
+CharAnnotation annotationWithReadings(const PoemReadings& readings, const CharLexicon& lexicon,
+                                      const QString& character, int line, int index);
 
 } // namespace velmo

@@ -26,23 +26,7 @@ QStringList without(const QStringList& all, const QString& shown) {
 
 CharAnnotation annotationInPoem(const Poem& poem, const CharLexicon& lexicon, const QString& character,
                                 int line, int index) {
-    CharAnnotation a = lexicon.lookup(character);
-    if (!a.isAnnotated() || poem.readings.isEmpty())
-        return a;
-    const QString pinyin = storedReading(poem.readings.pinyin, line, index);
-    if (!pinyin.isEmpty() && pinyin != a.pinyin) {
-        a.pinyin = pinyin;
-        // Bopomofo follows the pinyin through the lexicon's pairs; a reading the
-        // lexicon does not know keeps the default one rather than none.
-        const CharReadings all = lexicon.readingsOf(character);
-        const qsizetype i = all.pinyin.indexOf(pinyin);
-        if (i >= 0 && i < all.bopomofo.size() && !all.bopomofo[i].isEmpty())
-            a.bopomofo = all.bopomofo[i];
-    }
-    const QString jyutping = storedReading(poem.readings.jyutping, line, index);
-    if (!jyutping.isEmpty())
-        a.jyutping = jyutping;
-    return a;
+    return annotationWithReadings(poem.readings, lexicon, character, line, index);
 }
 
 CharAnnotation annotationInPoem(const Poem& poem, const CharLexicon& lexicon, const LocaleItem& locale,

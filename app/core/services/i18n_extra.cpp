@@ -93,6 +93,10 @@ QString I18nExtra::s(const QString& locale, const QString& key) {
     return lookup(i18n::settingsTable(), locale, key).value_or(key);
 }
 
+QString I18nExtra::widgetAutostart(const QString& locale, const QString& key) {
+    return lookup(i18n::widgetAutostartTable(), locale, key).value_or(key);
+}
+
 QString I18nExtra::era(const QString& locale, const QString& value) {
     return t(locale, QStringLiteral("era_") + value, value);
 }

@@ -24,6 +24,8 @@ public:
                      const std::optional<QString>& fallback = std::nullopt);
     // Settings table.
     static QString s(const QString& locale, const QString& key);
+    // Texts of the settings page's desktop-widget group.
+    static QString widgetAutostart(const QString& locale, const QString& key);
 
     static QString era(const QString& locale, const QString& value);
     static QString form(const QString& locale, const QString& value);

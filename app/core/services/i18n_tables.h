@@ -40,6 +40,8 @@ void addOtherSettingsMaps(StringTable& table); // de ja ko vi es fr
 
 const StringTable& mainTable();
 const StringTable& settingsTable();
+// The settings page's desktop-widget group, a table of its own.
+const StringTable& widgetAutostartTable();
 
 // English names of emotion and theme values.
 const StringMap& englishEmotions();

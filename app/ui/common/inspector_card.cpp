@@ -155,19 +155,23 @@ void InspectorCard::refresh() {
     const QString code = s._activeLocale.code;
     const CharAnnotation& a = *s._inspectedChar;
     auto t = [&code](const char* key) { return I18nExtra::t(code, QLatin1String(key)); };
+    // A line that opens with Latin ("Pinyin …", "Cangjie: …") would be laid out
+    // left to right on its own; a right-to-left mark keeps every line of the
+    // card on the reading side of a right-to-left interface.
+    const QString lead = s._activeLocale.rtl ? QString(QChar(0x200F)) : QString();
     m_heading->setText(t("charHint"));
     m_tile->setText(a.character);
     m_tile->update();
-    m_readings->setText(t("pinyin") + QLatin1Char(' ') + a.pinyin + QStringLiteral(" · ") + t("bopomofo") +
-                        QLatin1Char(' ') + a.bopomofo + QStringLiteral(" · ") + t("jyutping") +
-                        QLatin1Char(' ') + a.jyutping);
+    m_readings->setText(lead + t("pinyin") + QLatin1Char(' ') + a.pinyin + QStringLiteral(" · ") +
+                        t("bopomofo") + QLatin1Char(' ') + a.bopomofo + QStringLiteral(" · ") +
+                        t("jyutping") + QLatin1Char(' ') + a.jyutping);
     const QString also = reader::otherReadingsLine(s._lexicon, a, code);
     m_also->setVisible(!also.isEmpty());
-    m_also->setText(also);
-    m_codes->setText(t("cangjie") + QStringLiteral(": ") + a.cangjie + QStringLiteral(" ｜ ") + t("quick") +
-                     QStringLiteral(": ") + a.quick);
+    m_also->setText(also.isEmpty() ? also : lead + also);
+    m_codes->setText(lead + t("cangjie") + QStringLiteral(": ") + a.cangjie + QStringLiteral(" ｜ ") +
+                     t("quick") + QStringLiteral(": ") + a.quick);
     m_gloss->setVisible(!a.unihan.isEmpty());
-    m_gloss->setText(t("unihan") + QStringLiteral(": ") + a.unihan);
+    m_gloss->setText(lead + t("unihan") + QStringLiteral(": ") + a.unihan);
     m_readChar->setText(t("readChar") + QStringLiteral("「") + a.character + QStringLiteral("」"));
     m_readWord->setVisible(s._inspectedPhrase.size() >= 2);
     m_readWord->setText(t("readWord") + QStringLiteral("「") + s._inspectedPhrase + QStringLiteral("」"));

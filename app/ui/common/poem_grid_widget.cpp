@@ -4,6 +4,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace velmo {
 
@@ -208,14 +209,17 @@ void PoemGridWidget::paintEvent(QPaintEvent* e) {
             p.drawRoundedRect(frame, 8, 8);
         }
         if (!lit && cellSelected(box.line, box.index)) {
-            // Under the glyph in rows; beside it, on the right, in columns (where vertical text marks
-            // emphasis).
+            // Under the glyph in rows (above its input-code chip, which would hide it); beside it, on
+            // the right, in columns (where vertical text marks emphasis).
             p.setPen(Qt::NoPen);
             p.setBrush(ReaderTheme::withAlpha(t.pal.accent, 0.55));
             const double stroke = 1.8;
+            const double underGlyph =
+                r.top() + (m_content.showPhonetic ? kPhoneticRow : 0) + kGlyphRow - stroke;
             const QRectF mark =
                 vertical ? QRectF(frame.right() - stroke - 1, frame.top() + 6, stroke, frame.height() - 12)
-                         : QRectF(frame.left() + 6, frame.bottom() - stroke - 1, frame.width() - 12, stroke);
+                         : QRectF(frame.left() + 6, std::min(underGlyph, frame.bottom() - stroke - 1),
+                                  frame.width() - 12, stroke);
             p.drawRect(mark);
         }
         if (!vertical && m_content.showPhonetic) {

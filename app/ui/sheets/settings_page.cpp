@@ -5,6 +5,7 @@
 #include "app/ui/common/controls.h"
 #include "app/ui/sheets/language_picker_sheet.h"
 #include "app/ui/sheets/settings_controls.h"
+#include "app/ui/sheets/widget_autostart_group.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,6 +61,7 @@ SettingsPage::SettingsPage(HomeShellState& state, VelmoSkin skin, VelmoAppearanc
     buildLanguage();
     buildVoice();
     buildCorpus();
+    m_groups->addWidget(new WidgetAutostartGroup(*this, m_state));
     m_groups->addStretch(1);
     connect(&m_state, &HomeShellState::changed, this, &SettingsPage::refresh);
     refresh();
@@ -369,6 +371,7 @@ void SettingsPage::refresh() {
     m_corpusCheck->setEnabled(!s._corpusChecking);
     m_corpusStatus->setText(s._corpusStatus.value_or(QString()));
     m_corpusStatus->setVisible(s._corpusStatus.has_value());
+    Q_EMIT redrawn();
 }
 
 } // namespace velmo

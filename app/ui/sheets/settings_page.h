@@ -45,6 +45,9 @@ public:
 Q_SIGNALS:
     // Every control has acted: frames that draw more than the page redraw.
     void changedByUser();
+    // The page has just redrawn itself for new state, skin or language: groups
+    // that joined from outside redraw with it.
+    void redrawn();
 
 private:
     void buildAppearance();

@@ -1,0 +1,217 @@
+// The real program under hostile and heavy clients: slow or idle connections
+// and cold syntheses must not keep ordinary requests waiting.
+
+#include "service_harness.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString kCorpus = QStringLiteral(VELMO_SERVICE_FIXTURES) + QStringLiteral("/poems_corpus.json");
+const QString kData = QStringLiteral(VELMO_SERVICE_DATA);
+
+// One GET on its own connection, read to the end of its reply.
+class RawRequest {
+public:
+    RawRequest(const QUrl& base, const QByteArray& target) {
+        QObject::connect(&_socket, &QTcpSocket::readyRead, [this] { _reply += _socket.readAll(); });
+        _socket.connectToHost(base.host(), quint16(base.port()));
+        _socket.write("GET " + target + " HTTP/1.1\r\nHost: " + base.host().toLatin1() +
+                      "\r\nConnection: close\r\n\r\n");
+    }
+    // The status once the whole reply is in, else 0.
+    int status() const {
+        const qsizetype headEnd = _reply.indexOf("\r\n\r\n");
+        if (headEnd < 0)
+            return 0;
+        const QByteArray head = _reply.left(headEnd).toLower();
+        const qsizetype at = head.indexOf("content-length:");
+        if (at < 0)
+            return 0;
+        const qsizetype lineEnd = head.indexOf("\r\n", at);
+        const qsizetype length =
+            head.mid(at + 15, lineEnd < 0 ? -1 : lineEnd - at - 15).trimmed().toLongLong();
+        if (_reply.size() - headEnd - 4 < length)
+            return 0;
+        return _reply.mid(9, 3).toInt();
+    }
+
+private:
+    QTcpSocket _socket;
+    QByteArray _reply;
+};
+
+// A client that holds a connection open in one of the ways that used to
+// take a worker thread each.
+enum class Holding { TricklesItsHead, SaysNothing, IdlesAfterARequest };
+
+class HoldingClient {
+public:
+    HoldingClient(const QUrl& base, Holding how) : _how(how) {
+        QObject::connect(&_socket, &QTcpSocket::readyRead, [this] { _received += _socket.readAll(); });
+        QObject::connect(&_socket, &QTcpSocket::disconnected, [this] { _closedByService = true; });
+        _socket.connectToHost(base.host(), quint16(base.port()));
+        if (how == Holding::IdlesAfterARequest)
+            _socket.write("GET /api/corpus/manifest HTTP/1.1\r\nHost: x\r\n\r\n");
+        else if (how == Holding::TricklesItsHead)
+            trickle();
+    }
+    // One more byte of a head that would take minutes to arrive.
+    void trickle() {
+        static const QByteArray kHead("GET /api/corpus/manifest HTTP/1.1\r\nHost: slow.example\r\n\r\n");
+        if (_how == Holding::TricklesItsHead && !_closedByService && _sent < kHead.size() - 1)
+            _socket.write(kHead.mid(_sent++, 1));
+    }
+    bool closedByService() const { return _closedByService; }
+
+private:
+    Holding _how;
+    QTcpSocket _socket;
+    QByteArray _received;
+    int _sent = 0;
+    bool _closedByService = false;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Holding)
+
+class ServiceLoadTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void slowAndIdleClientsCannotHoldTheWorkers_data() {
+        QTest::addColumn<Holding>("how");
+        QTest::newRow("a header byte every 3 s") << Holding::TricklesItsHead;
+        QTest::newRow("connected, silent") << Holding::SaysNothing;
+        QTest::newRow("kept alive, idle") << Holding::IdlesAfterARequest;
+    }
+
+    void slowAndIdleClientsCannotHoldTheWorkers() {
+        QFETCH(Holding, how);
+        ServiceProcess service;
+        QVERIFY2(service.start(kCorpus, kData), qPrintable(service.log()));
+        const QUrl base(service.baseUrl());
+
+        std::vector<std::unique_ptr<HoldingClient>> holders;
+        for (int i = 0; i < 200; ++i)
+            holders.push_back(std::make_unique<HoldingClient>(base, how));
+        // The holders' script: ten rounds, 3 s apart, of one more byte each
+        // for those that trickle.
+        int rounds = 0;
+        QTimer trickle;
+        QObject::connect(&trickle, &QTimer::timeout, [&] {
+            ++rounds;
+            for (const auto& holder : holders)
+                holder->trickle();
+        });
+        trickle.start(3000);
+        QTest::qWait(300); // every holder connected and, where it does, talking
+
+        // An ordinary request must be answered while all of them are still
+        // there, not once they give up.
+        RawRequest normal(base, "/api/corpus/manifest");
+        QTRY_VERIFY_WITH_TIMEOUT(normal.status() != 0 || rounds >= 10, 60000);
+        QCOMPARE(normal.status(), 200);
+
+        // And the service lets go of every one of them, each after its own
+        // request or idle time, not once it finally stops trickling.
+        const auto allClosed = [&] {
+            for (const auto& holder : holders)
+                if (!holder->closedByService())
+                    return false;
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(allClosed() || rounds >= 10, 60000);
+        QVERIFY(allClosed());
+    }
+
+    // Requests sent back to back on one connection, before any answer, are
+    // each answered once, in order.
+    void answersPipelinedRequestsInOrder() {
+        ServiceProcess service;
+        QVERIFY2(service.start(kCorpus, kData), qPrintable(service.log()));
+        const QUrl base(service.baseUrl());
+        QTcpSocket socket;
+        QByteArray received;
+        bool closed = false;
+        QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
+        QObject::connect(&socket, &QTcpSocket::disconnected, [&] { closed = true; });
+        socket.connectToHost(base.host(), quint16(base.port()));
+        socket.write("GET /api/corpus/manifest HTTP/1.1\r\nHost: a\r\n\r\n"
+                     "GET /api/poem-notes?slug=jingyesi&lang=en HTTP/1.1\r\nHost: a\r\n\r\n"
+                     "GET /api/nothing-here HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n");
+        QTRY_VERIFY_WITH_TIMEOUT(closed, 20000);
+        QList<int> statuses;
+        for (qsizetype at = received.indexOf("HTTP/1.1 "); at >= 0;
+             at = received.indexOf("HTTP/1.1 ", at + 1))
+            statuses << received.mid(at + 9, 3).toInt();
+        QCOMPARE(statuses, (QList<int>{200, 200, 404}));
+        QVERIFY(received.contains("Quiet Night Thoughts"));
+    }
+
+    void warmRequestsAreAnsweredWhileColdSynthesesQueue() {
+        ServiceProcess service;
+        // Two workers: before cold syntheses waited aside, two of them were
+        // enough to stop everything else.
+        QVERIFY2(service.start(kCorpus, kData, {QStringLiteral("--threads"), QStringLiteral("2")}),
+                 qPrintable(service.log()));
+        const QUrl base(service.baseUrl());
+        const auto speech = [](int i) {
+            return "/api/tts?lang=zh-CN&text=" +
+                   QUrl::toPercentEncoding(
+                       QStringLiteral("床前明月光，疑是地上霜。举头望明月，低头思故乡。第%1遍。"
+                                      "白日依山尽，黄河入海流。欲穷千里目，更上一层楼。")
+                           .arg(i));
+        };
+
+        std::vector<std::unique_ptr<RawRequest>> cold;
+        for (int i = 0; i < 8; ++i)
+            cold.push_back(std::make_unique<RawRequest>(base, speech(i)));
+        const auto pendingCold = [&] {
+            int pending = 0;
+            for (const auto& request : cold)
+                pending += request->status() == 0 ? 1 : 0;
+            return pending;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(pendingCold() < 8, 60000);
+
+        // The one finished is warm now; the others are queued or synthesising.
+        // Each takes a fair part of a second; answers from memory or the
+        // cache take milliseconds, so they must all come back while most of
+        // the cold ones still wait.
+        int done = -1;
+        for (int i = 0; i < 8; ++i)
+            if (cold[size_t(i)]->status() != 0)
+                done = i;
+        const QByteArray warmTargets[] = {"/api/corpus/manifest", "/api/poem-notes?slug=jingyesi&lang=en",
+                                          "/zh-cn/poems/jingyesi/", speech(done)};
+        std::vector<std::unique_ptr<RawRequest>> warm;
+        for (const QByteArray& target : warmTargets)
+            warm.push_back(std::make_unique<RawRequest>(base, target));
+        const auto warmDone = [&] {
+            for (const auto& request : warm)
+                if (request->status() == 0)
+                    return false;
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(warmDone(), 120000);
+        QVERIFY2(pendingCold() >= 4, qPrintable(QStringLiteral("only %1 cold left").arg(pendingCold())));
+        for (const auto& request : warm)
+            QCOMPARE(request->status(), 200);
+
+        QTRY_COMPARE_WITH_TIMEOUT(pendingCold(), 0, 120000);
+        for (const auto& request : cold)
+            QCOMPARE(request->status(), 200);
+    }
+};
+
+QTEST_GUILESS_MAIN(ServiceLoadTest)
+#include "service_load_test.moc"
