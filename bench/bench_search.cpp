@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
 #include <map>
 #include <random>
 
@@ -106,6 +108,12 @@ Fixture& fixture(bool synthetic) {
         f.state->_poems = f.poems;
         f.state->_searchIndex = HomeShellState::_buildSearchIndex(f.poems);
         f.state->_lexicon = bundledLexicon();
+        // Built ahead, as the app does on a worker for a large corpus.
+        f.state->_latinKeys = std::make_shared<const latin::Index>(
+            latin::buildIndex(f.state->_poems, f.state->_lexicon, [](const Poem& p) {
+                return latin::EnglishTexts{{}, {}, p.translations.value(QStringLiteral("en"))};
+            }));
+        f.state->_latinKeysNotes = f.state->notesService().cachedCount();
     }
     return f;
 }
@@ -120,6 +128,22 @@ const QStringList& queries() {
     return q;
 }
 
+// Mean wall time per iteration of each case, for the ratios printed at the end.
+std::map<std::string, double> g_meanUs;
+
+std::string caseKey(const char* what, int synthetic, int query) {
+    char key[64];
+    std::snprintf(key, sizeof key, "%s/%d/%d", what, synthetic, query);
+    return key;
+}
+
+void recordMean(const char* what, const benchmark::State& bs, std::chrono::steady_clock::time_point started) {
+    const double us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count();
+    if (bs.iterations() > 0)
+        g_meanUs[caseKey(what, int(bs.range(0)), int(bs.range(1)))] = us / double(bs.iterations());
+}
+
 void BM_FilteredPoems(benchmark::State& bs) {
     Fixture& f = fixture(bs.range(0) != 0);
     const QString query = queries().at(bs.range(1));
@@ -129,12 +153,14 @@ void BM_FilteredPoems(benchmark::State& bs) {
     s._searchQuery = query;
     s._filteredCache.reset();
     s._filteredPoems();
+    const auto started = std::chrono::steady_clock::now();
     for (auto _ : bs) {
         s._searchQuery = query;
         s._filteredCache.reset(); // a new query: what a committed keystroke costs
         hits = s._filteredPoems().size();
         benchmark::DoNotOptimize(hits);
     }
+    recordMean("filtered", bs, started);
     bs.counters["hits"] = double(hits);
     bs.counters["poems"] = double(f.poems.size());
 }
@@ -153,6 +179,7 @@ void BM_PlainScan(benchmark::State& bs) {
         latinKeys[synthetic] = latin::buildIndex(f.poems, f.state->_lexicon, [](const Poem& p) {
             return latin::EnglishTexts{{}, {}, p.translations.value(QStringLiteral("en"))};
         });
+    const auto started = std::chrono::steady_clock::now();
     for (auto _ : bs) {
         found.clear();
         for (qsizetype i = 0; i < f.state->_searchIndex.size(); ++i) {
@@ -167,11 +194,12 @@ void BM_PlainScan(benchmark::State& bs) {
                       k.englishText.contains(lq.words);
             }
             if (hit)
-                found.push_back(&e.poem);
+                found.push_back(&f.poems.at(i));
         }
         benchmark::DoNotOptimize(found.data());
     }
     bs.counters["hits"] = double(found.size());
+    recordMean("plain", bs, started);
 }
 
 // The one-time cost of the pinyin and English keys, paid on the first Latin query.
@@ -214,5 +242,20 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The library list for a new query against the floor, per corpus and query.
+    std::printf("\n");
+    for (int synthetic : {0, 1})
+        for (int q = 0; q < int(queries().size()); ++q) {
+            const std::string filtered = caseKey("filtered", synthetic, q);
+            const std::string plain = caseKey("plain", synthetic, q);
+            if (!g_meanUs.count(filtered) || !g_meanUs.count(plain))
+                continue;
+            const double ratio = g_meanUs[filtered] / g_meanUs[plain];
+            std::printf("%-9s %-12s list %9.0f us  plain scan %9.0f us  ratio %5.2fx%s\n",
+                        synthetic ? "330k" : "bundled", qPrintable(queries().at(q)), g_meanUs[filtered],
+                        g_meanUs[plain], ratio,
+                        q == 0 && synthetic ? (ratio <= 3 ? "  (goal <= 3x: met)" : "  (goal <= 3x: NOT MET)")
+                                            : "");
+        }
     return 0;
 }

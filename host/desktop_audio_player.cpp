@@ -10,17 +10,26 @@
 
 namespace velmo::host {
 
-DesktopAudioPlayer::DesktopAudioPlayer(QObject* parent)
-    : engine::AudioPlayer(parent), m_player(new QMediaPlayer(this)), m_output(new QAudioOutput(this)) {
-    m_player->setAudioOutput(m_output);
+DesktopAudioPlayer::DesktopAudioPlayer(QObject* parent) : engine::AudioPlayer(parent) {
     m_poll.setInterval(kPollIntervalMs);
     connect(&m_poll, &QTimer::timeout, this, &DesktopAudioPlayer::poll);
+}
+
+QMediaPlayer* DesktopAudioPlayer::player() {
+    if (m_player)
+        return m_player;
+    // Starting GStreamer and the audio server costs a good part of start-up,
+    // so it waits for the first audio.
+    m_player = new QMediaPlayer(this);
+    m_output = new QAudioOutput(this);
+    m_player->setAudioOutput(m_output);
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &DesktopAudioPlayer::onStatus);
     connect(m_player, &QMediaPlayer::errorOccurred, this, &DesktopAudioPlayer::onError);
     connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 ms) {
         if ((m_started || m_start) && ms > 0 && m_knownDuration <= 0)
             Q_EMIT durationChanged(ms);
     });
+    return m_player;
 }
 
 DesktopAudioPlayer::~DesktopAudioPlayer() {
@@ -56,7 +65,7 @@ QCoro::Task<bool> DesktopAudioPlayer::playUrl(const QUrl& url) {
 }
 
 qint64 DesktopAudioPlayer::duration() const {
-    return m_knownDuration > 0 ? m_knownDuration : m_player->duration();
+    return m_knownDuration > 0 ? m_knownDuration : m_player ? m_player->duration() : 0;
 }
 
 QCoro::Task<bool> DesktopAudioPlayer::play(QUrl source, qint64 knownDurationMs) {
@@ -66,13 +75,14 @@ QCoro::Task<bool> DesktopAudioPlayer::play(QUrl source, qint64 knownDurationMs) 
     m_knownDuration = knownDurationMs;
     m_poll.stop();
     m_lastPosition = -1;
-    m_player->stop();
+    QMediaPlayer* const media = player();
+    media->stop();
     // Clearing first makes the same file load afresh (and report its duration again).
-    m_player->setSource(QUrl());
+    media->setSource(QUrl());
     auto start = std::make_shared<PendingResult<bool>>();
     m_start = start;
-    m_player->setSource(source);
-    m_player->play();
+    media->setSource(source);
+    media->play();
     QPointer<DesktopAudioPlayer> self(this);
     const bool started = co_await *start;
     co_return self&& started;
@@ -142,7 +152,7 @@ void DesktopAudioPlayer::reportEnd() {
 }
 
 void DesktopAudioPlayer::poll() {
-    if (!m_started || m_player->playbackState() != QMediaPlayer::PlayingState)
+    if (!m_started || !m_player || m_player->playbackState() != QMediaPlayer::PlayingState)
         return;
     qint64 pos = m_player->position();
     if (m_knownDuration > 0)
@@ -154,7 +164,7 @@ void DesktopAudioPlayer::poll() {
 }
 
 QCoro::Task<bool> DesktopAudioPlayer::pause() {
-    if (m_player->playbackState() == QMediaPlayer::PlayingState) {
+    if (m_player && m_player->playbackState() == QMediaPlayer::PlayingState) {
         m_player->pause();
         m_poll.stop();
     }
@@ -163,7 +173,7 @@ QCoro::Task<bool> DesktopAudioPlayer::pause() {
 
 QCoro::Task<bool> DesktopAudioPlayer::resume() {
     // Only paused audio resumes: a stopped player would start its last source over.
-    if (m_player->playbackState() != QMediaPlayer::PausedState)
+    if (!m_player || m_player->playbackState() != QMediaPlayer::PausedState)
         co_return false;
     m_player->play();
     if (m_started)
@@ -175,7 +185,8 @@ QCoro::Task<> DesktopAudioPlayer::stop() {
     settleStart(false);
     m_started = false;
     m_poll.stop();
-    m_player->stop();
+    if (m_player)
+        m_player->stop();
     co_return;
 }
 

@@ -42,8 +42,10 @@ private:
     void poll();
     void reportEnd();
 
-    QMediaPlayer* m_player;
-    QAudioOutput* m_output;
+    // Made on the first play.
+    QMediaPlayer* player();
+    QMediaPlayer* m_player = nullptr;
+    QAudioOutput* m_output = nullptr;
     QTimer m_poll;
     std::shared_ptr<PendingResult<bool>> m_start; // the play request waiting to start
     bool m_started = false;                       // the current audio is under way

@@ -1,3 +1,4 @@
+#include "app/core/models/corpus_loader.h"
 #include "app/core/utils/web_url.h"
 #include "app/ui/home_shell.h"
 #include "app/ui/velmo_app.h"
@@ -12,14 +13,60 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace velmo;
 
 namespace {
+
+// With VELMO_STARTUP_REPORT set, a screenshot run says on stderr when the
+// loaded window has had its first turn of the event loop, and how much memory
+// it holds then (the start-up benchmark reads this).
+// The longest the UI thread went without turning its event loop since the
+// loop first ran, in milliseconds.
+qint64 g_longestPause = 0;
+
+void watchPauses(QObject* context) {
+    auto* tick = new QTimer(context);
+    auto* clock = new QElapsedTimer;
+    tick->setInterval(1);
+    tick->setTimerType(Qt::PreciseTimer);
+    QObject::connect(tick, &QTimer::timeout, context, [clock] {
+        if (clock->isValid())
+            g_longestPause = std::max(g_longestPause, clock->restart());
+        else
+            clock->start();
+    });
+    tick->start();
+}
+
+void reportStartup(QObject* context) {
+    if (qEnvironmentVariableIsEmpty("VELMO_STARTUP_REPORT"))
+        return;
+    QTimer::singleShot(0, context, [] {
+        qint64 rss = -1;
+        qint64 peak = -1;
+        if (FILE* f = std::fopen("/proc/self/status", "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, f)) {
+                long long kb = 0;
+                if (std::sscanf(line, "VmRSS: %lld kB", &kb) == 1)
+                    rss = kb;
+                else if (std::sscanf(line, "VmHWM: %lld kB", &kb) == 1)
+                    peak = kb;
+            }
+            std::fclose(f);
+        }
+        std::fprintf(stderr, "velmo-startup: first-frame rss-kb=%lld peak-kb=%lld longest-pause-ms=%lld\n",
+                     (long long)rss, (long long)peak, (long long)g_longestPause);
+        std::fflush(stderr);
+    });
+}
 
 std::optional<QSize> parseSize(const QString& text) {
     const QStringList parts = text.toLower().split(QLatin1Char('x'));
@@ -56,6 +103,7 @@ void scheduleScreenshot(host::MainWindow& window, const QString& file, const QSt
         });
     };
     QObject::connect(window.app(), &VelmoApp::loaded, &window, [&window, shoot, open] {
+        reportStartup(&window);
         if (open.isEmpty()) {
             shoot(0, 150);
             return;
@@ -209,11 +257,28 @@ int main(int argc, char* argv[]) {
                 std::fprintf(stderr, "velmo: --open does not know \"%s\"\n", qPrintable(name));
         });
     }
+    // Quitting stops corpus work on the workers between two records.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] { cancelCorpusWork(); });
+    // For the start-up benchmark: quit this far into start-up, saying when.
+    if (const int quitAfter = qEnvironmentVariableIntValue("VELMO_QUIT_AFTER_MS"); quitAfter > 0)
+        QTimer::singleShot(quitAfter, &app, [] {
+            std::fprintf(stderr, "velmo-startup: quit\n");
+            std::fflush(stderr);
+            QCoreApplication::quit();
+        });
+    if (!qEnvironmentVariableIsEmpty("VELMO_STARTUP_REPORT"))
+        watchPauses(&window);
     window.show();
     window.app()->start();
     const int rc = app.exec();
     if (auto* prefs = engine::plugins().preferencesStore())
         prefs->flush();
     engine::plugins().clear();
+    // Everything worth keeping is saved; a corpus still being parsed would
+    // only hold the exit up until its current step ends.
+    if (corpusWorkInFlight()) {
+        std::fflush(nullptr);
+        std::_Exit(rc);
+    }
     return rc;
 }

@@ -1,5 +1,7 @@
 #include "corpus_store.h"
 
+#include "app/core/models/poem.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
@@ -100,32 +102,56 @@ QString ServicePoem::textFor(const QHash<QString, QString>& texts, const QString
     return {};
 }
 
+namespace {
+
+QHash<QString, QString> toHash(const QMap<QString, QString>& texts) {
+    QHash<QString, QString> out;
+    out.reserve(texts.size());
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+        out.insert(it.key(), it.value());
+    return out;
+}
+
+// The app's record, already read with the key fallbacks, as a page shows it.
+ServicePoem fromPoem(const Poem& p) {
+    ServicePoem s;
+    s.id = p.id;
+    s.slug = p.slug;
+    s.titleSc = p.titleSc;
+    s.titleTw = p.titleTw;
+    s.titleHk = p.titleHk;
+    s.authorSc = p.authorSc;
+    s.authorTc = p.authorTc;
+    s.dynastySc = p.dynastySc;
+    s.dynastyTc = p.dynastyTc;
+    s.linesSc = p.linesSc;
+    s.linesTw = p.linesTw;
+    s.linesHk = p.linesHk;
+    s.translations = toHash(p.translations);
+    s.appreciation = toHash(p.appreciation);
+    s.readings = p.readings;
+    return s;
+}
+
+} // namespace
+
 std::optional<CorpusStore> CorpusStore::fromBytes(const QByteArray& bytes, QString* error) {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
+    // The app's own parser: a corpus it would refuse (bad JSON, a record
+    // that is not an object or has a value of the wrong type) is refused
+    // here too, since serving it would only make every client fall back to
+    // its built-in copy.
+    CorpusParseResult parsed = parseCorpus(bytes);
+    if (!parsed.poems) {
         if (error)
-            *error = QStringLiteral("corpus is not valid JSON: ") + parseError.errorString();
-        return std::nullopt;
-    }
-    if (!document.isArray()) {
-        if (error)
-            *error = QStringLiteral("corpus is not a JSON array");
+            *error = QStringLiteral("corpus is not one the app can read: ") + parsed.error;
         return std::nullopt;
     }
 
     CorpusStore store;
-    const QJsonArray array = document.array();
-    store._poems.reserve(size_t(array.size()));
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        if (!array.at(i).isObject()) {
-            // The app rejects such a corpus whole; serving it would only make
-            // every client fall back to its built-in copy.
-            if (error)
-                *error = QStringLiteral("corpus element %1 is not an object").arg(i);
-            return std::nullopt;
-        }
-        ServicePoem poem = ServicePoem::fromJson(array.at(i).toObject());
+    const QList<Poem> poems = std::move(*parsed.poems);
+    store._poems.reserve(size_t(poems.size()));
+    for (const Poem& p : poems) {
+        ServicePoem poem = fromPoem(p);
         const int index = int(store._poems.size());
         // First one wins, as in the app's lookup in file order.
         if (!poem.slug.isEmpty() && !store._bySlug.contains(poem.slug.toLower()))

@@ -1,10 +1,7 @@
 #include "app/core/models/poem.h"
 
+#include "app/core/models/corpus_loader.h"
 #include "app/core/models/json_fields.h"
-#include "app/core/models/record_limits.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
 
 namespace velmo {
 
@@ -127,71 +124,16 @@ qsizetype findPoemByKey(const QList<Poem>& poems, const QString& key) {
     return -1;
 }
 
-namespace {
-
-// What makes a record usable on the reading screen, and within the bounds of
-// outside text. Empty when the poem is fine.
-QString unusableReason(const Poem& p) {
-    if (p.id.isEmpty())
-        return QStringLiteral("no \"id\"");
-    if (p.slug.isEmpty())
-        return QStringLiteral("no \"slug\"");
-    if (p.titleSc.isEmpty())
-        return QStringLiteral("no title");
-    if (p.linesSc.isEmpty())
-        return QStringLiteral("no lines");
-    for (const QString* t : {&p.titleSc, &p.titleTw, &p.titleHk})
-        if (t->size() > limits::kMaxTitleLength)
-            return QStringLiteral("a title longer than %1").arg(limits::kMaxTitleLength);
-    for (const QString* t : {&p.id, &p.slug, &p.authorSc, &p.authorTc, &p.dynastySc, &p.dynastyTc, &p.form,
-                             &p.theme, &p.emotion, &p.source})
-        if (t->size() > limits::kMaxLabelLength)
-            return QStringLiteral("a name or label longer than %1").arg(limits::kMaxLabelLength);
-    for (const QStringList* lines : {&p.linesSc, &p.linesTw, &p.linesHk}) {
-        if (lines->size() > limits::kMaxLinesPerPoem)
-            return QStringLiteral("more than %1 lines").arg(limits::kMaxLinesPerPoem);
-        for (const QString& line : *lines)
-            if (line.size() > limits::kMaxLineLength)
-                return QStringLiteral("a line longer than %1").arg(limits::kMaxLineLength);
-    }
-    for (const QMap<QString, QString>* texts : {&p.translations, &p.appreciation})
-        for (const QString& text : *texts)
-            if (text.size() > limits::kMaxTextLength)
-                return QStringLiteral("a text longer than %1").arg(limits::kMaxTextLength);
-    return {};
-}
-
-} // namespace
-
 CorpusParseResult parseCorpus(const QByteArray& utf8) {
-    CorpusParseResult result;
-    const auto decoded = json::decode(utf8, result.error);
-    if (!decoded)
-        return result;
-    const QJsonDocument& doc = *decoded;
-    if (!doc.isArray()) {
-        result.error = QStringLiteral("the corpus is not an array");
-        return result;
-    }
-    result.poems = json::readRecords<Poem>(doc.array(), QStringLiteral("poem"), result.error);
-    return result;
+    return loadCorpus(utf8);
 }
 
 CorpusParseResult parseReceivedCorpus(const QByteArray& utf8) {
-    CorpusParseResult result = parseCorpus(utf8);
-    if (!result.poems)
-        return result;
     // One unusable record rejects the corpus like bad JSON would: a corpus
     // of blank poems must never replace a good one.
-    for (qsizetype i = 0; i < result.poems->size(); ++i) {
-        const QString why = unusableReason(result.poems->at(i));
-        if (!why.isEmpty()) {
-            result.error = QStringLiteral("poem %1: %2").arg(i).arg(why);
-            result.poems.reset();
-            return result;
-        }
-    }
-    return result;
+    CorpusLoadOptions options;
+    options.received = true;
+    return loadCorpus(utf8, options);
 }
 
 } // namespace velmo

@@ -31,6 +31,8 @@ public:
     std::optional<PoemNotesResult> getCachedSync(const QString& slug, const QString& code) const;
     // How many notes the memory cache holds: grows as notes arrive.
     qsizetype cachedCount() const { return _memCache.size(); }
+    // The memory cache as it is now, by requestKey, for readers on other threads.
+    QHash<QString, PoemNotesResult> cachedSnapshot() const { return _memCache; }
 
     static QString notesTitleFor(const QString& code);
     static QString appreciationTitleFor(const QString& code);

@@ -1,5 +1,6 @@
 // Search and filter operations of the main-screen state.
 
+#include "app/core/services/poem_notes_service.h"
 #include "app/core/state/home_shell_state.h"
 #include "app/core/state/latin_search.h"
 
@@ -10,6 +11,25 @@ namespace velmo {
 namespace {
 // Keystrokes closer together than this are one search.
 constexpr int kSearchDebounceMs = 140;
+
+using NotesByKey = QHash<QString, PoemNotesResult>;
+
+// English from the corpus's translations and from the notes cached so far.
+latin::Index buildLatinKeys(const QList<Poem>& poems, const CharLexicon& lexicon, const NotesByKey& notes) {
+    const QString en = QStringLiteral("en");
+    return latin::buildIndex(poems, lexicon, [&notes, &en](const Poem& p) {
+        latin::EnglishTexts texts{{}, {}, p.translations.value(en)};
+        if (notes.isEmpty())
+            return texts;
+        const auto it = notes.constFind(PoemNotesService::requestKey(p.slug, en));
+        if (it != notes.cend()) {
+            texts.title = it->title;
+            texts.author = it->author;
+            texts.text += QLatin1Char(' ') + it->translation;
+        }
+        return texts;
+    });
+}
 } // namespace
 
 PoemFilters HomeShellState::currentFilters() const {
@@ -27,20 +47,8 @@ QList<Poem> HomeShellState::_filteredPoems() const {
     if (latin::parseQuery(q).latin) {
         const qsizetype notes = notesService().cachedCount();
         if (!_latinKeys || !_latinKeys->builtFor(_poems) || _latinKeysNotes != notes) {
-            const PoemNotesService& service = notesService();
-            const QString en = QStringLiteral("en");
-            _latinKeys = std::make_shared<const latin::Index>(
-                latin::buildIndex(_poems, _lexicon, [&service, &en, notes](const Poem& p) {
-                    latin::EnglishTexts texts{{}, {}, p.translations.value(en)};
-                    if (notes == 0)
-                        return texts;
-                    if (const auto cached = service.getCachedSync(p.slug, en)) {
-                        texts.title = cached->title;
-                        texts.author = cached->author;
-                        texts.text += QLatin1Char(' ') + cached->translation;
-                    }
-                    return texts;
-                }));
+            _latinKeys = std::make_shared<const latin::Index>(buildLatinKeys(
+                _poems, _lexicon, notes == 0 ? NotesByKey() : notesService().cachedSnapshot()));
             _latinKeysNotes = notes;
         }
         latinKeys = _latinKeys.get();

@@ -1,8 +1,10 @@
 #include "app/core/state/home_shell_state.h"
 
+#include "app/core/models/corpus_loader.h"
 #include "app/core/models/readings_in_context.h"
 #include "app/core/services/corpus_ota_service.h"
 #include "app/core/services/poem_notes_service.h"
+#include "app/core/state/latin_search.h"
 #include "app/core/state/locale_detection.h"
 #include "app/core/utils/text_utils.h"
 #include "app/core/utils/web_url.h"
@@ -11,6 +13,8 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 namespace velmo {
 
@@ -24,6 +28,27 @@ const QString kManifestAsset = QStringLiteral("assets/data/audio_manifest.json")
 
 QString describe(const engine::AssetData& data, const QString& key) {
     return QStringLiteral("%1 (%2): %3").arg(key, data.path, data.error);
+}
+
+// What start-up needs of the corpus beyond the poems, worked out on a worker
+// because it grows with the corpus.
+struct CorpusLookups {
+    SearchIndex searchIndex;
+    int routeIndex = -1; // the poem the start address names
+};
+
+CorpusLookups prepareLookups(const QList<Poem>& poems, const std::optional<QString>& slug) {
+    CorpusLookups out;
+    out.searchIndex = HomeShellState::_buildSearchIndex(poems);
+    if (slug) {
+        for (qsizetype i = 0; i < poems.size(); ++i) {
+            if (poems[i].matchesKey(*slug)) {
+                out.routeIndex = int(i);
+                break;
+            }
+        }
+    }
+    return out;
 }
 } // namespace
 
@@ -41,7 +66,24 @@ HomeShellState::HomeShellState(VelmoSkin skin, QObject* parent) : QObject(parent
     };
 }
 
-HomeShellState::~HomeShellState() = default;
+namespace {
+// A large corpus left for the process's end on quit.
+struct ParkedCorpus {
+    QList<Poem> poems;
+    SearchIndex searchIndex;
+    std::optional<QList<Poem>> filtered;
+    std::shared_ptr<const latin::Index> latinKeys;
+};
+std::vector<ParkedCorpus*> g_parked;
+} // namespace
+
+HomeShellState::~HomeShellState() {
+    // Giving back a corpus of hundreds of thousands of poems string by string
+    // takes seconds; on quit the process's end gives it back at once.
+    if (corpusWorkCancelled() && _poems.size() >= 50'000)
+        g_parked.push_back(new ParkedCorpus{std::move(_poems), std::move(_searchIndex),
+                                            std::move(_filteredCache), std::move(_latinKeys)});
+}
 
 void HomeShellState::setSkin(VelmoSkin skin) {
     if (skin == m_skin)
@@ -127,7 +169,9 @@ QCoro::Task<> HomeShellState::_loadData() {
             fail(describe(corpusData, kCorpusAsset));
             co_return;
         }
-        CorpusParseResult parsed = parseCorpus(*corpusData.bytes);
+        CorpusParseResult parsed = co_await QtConcurrent::run(parseCorpus, *corpusData.bytes);
+        if (gone())
+            co_return;
         if (!parsed.poems) {
             fail(QStringLiteral("%1 (%2): %3").arg(kCorpusAsset, corpusData.path, parsed.error));
             co_return;
@@ -143,15 +187,23 @@ QCoro::Task<> HomeShellState::_loadData() {
     const QString version =
         hooks.savedCorpusVersion ? hooks.savedCorpusVersion() : CorpusOtaService::getSavedVersion();
 
-    // 5. The search index over the chosen corpus.
-    SearchIndex searchIndex = _buildSearchIndex(poems);
+    // 5. The search index over the chosen corpus (with the poem the start
+    // address names, once the address is known below).
+    const QUrl address = WebUrl::baseAddress();
+    const WebAppRoute route = parseInitialWebAppRoute(address);
+    CorpusLookups lookups = co_await QtConcurrent::run(prepareLookups, poems, route.slug);
+    if (gone())
+        co_return;
 
     // 6. Lexicon and catalogue.
     if (!lexiconData.bytes) {
         fail(describe(lexiconData, kLexiconAsset));
         co_return;
     }
-    LexiconParseResult lexicon = parseLexicon(*lexiconData.bytes);
+    // Several frames' worth of JSON: parsed on a worker like the corpus.
+    LexiconParseResult lexicon = co_await QtConcurrent::run(parseLexicon, *lexiconData.bytes);
+    if (gone())
+        co_return;
     if (!lexicon.lexicon) {
         fail(QStringLiteral("%1 (%2): %3").arg(kLexiconAsset, lexiconData.path, lexicon.error));
         co_return;
@@ -171,9 +223,7 @@ QCoro::Task<> HomeShellState::_loadData() {
         co_return;
     }
 
-    // 7. The address the app was started with.
-    const QUrl address = WebUrl::baseAddress();
-    const WebAppRoute route = parseInitialWebAppRoute(address);
+    // 7. The language the address names.
     const std::optional<QString> addressLang = addressLanguage(address);
 
     // 8. Saved choices; "auto" means follow the system.
@@ -196,19 +246,11 @@ QCoro::Task<> HomeShellState::_loadData() {
     const QString localeCode = _detectLocaleCode(*catalogue.locales, addressLang, savedLocale);
 
     // 10. The poem the address names, else the first.
-    int initialIndex = 0;
-    if (route.slug) {
-        for (qsizetype i = 0; i < poems.size(); ++i) {
-            if (poems[i].matchesKey(*route.slug)) {
-                initialIndex = int(i);
-                break;
-            }
-        }
-    }
+    const int initialIndex = std::max(lookups.routeIndex, 0);
 
     // 11. Everything in one re-render.
     _poems = std::move(poems);
-    _searchIndex = std::move(searchIndex);
+    _searchIndex = std::move(lookups.searchIndex);
     _filteredCache.reset();
     _filteredCacheKey.clear();
     _corpusVersion = version;
@@ -322,14 +364,24 @@ QCoro::Task<> HomeShellState::_checkCorpusOta(bool silent) {
     const CorpusOtaResult result = co_await CorpusOtaService::checkAndUpdate(_poems.size(), !silent);
     if (!self || m_disposed)
         co_return;
+    // The new corpus's index is built on a worker; the screen keeps the old
+    // corpus meanwhile.
+    const bool replacing = result.updated && result.poems && !result.poems->isEmpty();
+    SearchIndex index;
+    if (replacing) {
+        index = co_await QtConcurrent::run(_buildSearchIndex, *result.poems);
+        if (!self || m_disposed)
+            co_return;
+    }
     const bool zh = _activeLocale.code.startsWith(QLatin1String("zh"));
     _corpusChecking = false;
     _corpusVersion = result.version;
     QList<Poem> replaced;
-    if (result.updated && result.poems && !result.poems->isEmpty()) {
+    SearchIndex replacedIndex;
+    if (replacing) {
         const std::optional<Poem> shown = currentPoem();
         replaced = std::exchange(_poems, *result.poems);
-        _searchIndex = _buildSearchIndex(_poems);
+        replacedIndex = std::exchange(_searchIndex, std::move(index));
         _filteredCache.reset();
         _filteredCacheKey.clear();
         // The reader keeps the poem on screen when the new corpus still has it;
@@ -356,7 +408,12 @@ QCoro::Task<> HomeShellState::_checkCorpusOta(bool silent) {
                                : QStringLiteral("Offline — using local corpus");
     }
     Q_EMIT changed();
-    CorpusOtaService::releaseOnWorker(std::move(replaced));
+    // Giving back hundreds of thousands of poems takes far longer than a frame.
+    if (replaced.size() >= 1000)
+        (void)QtConcurrent::run([poems = std::move(replaced), index = std::move(replacedIndex)]() mutable {
+            index = SearchIndex();
+            poems = QList<Poem>();
+        });
 }
 
 } // namespace velmo

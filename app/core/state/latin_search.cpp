@@ -1,5 +1,8 @@
 #include "app/core/state/latin_search.h"
 
+#include "app/core/models/corpus_loader.h"
+#include "app/core/utils/parallel_ranges.h"
+
 #include <QHash>
 
 namespace velmo::latin {
@@ -76,33 +79,40 @@ Query parseQuery(const QString& q) {
 
 Index buildIndex(const QList<Poem>& poems, const CharLexicon& lexicon,
                  const std::function<EnglishTexts(const Poem&)>& english) {
+    const CorpusWorkScope working;
     Index index;
     index.corpus = poems.constData();
     index.size = poems.size();
-    index.keys.reserve(poems.size());
-    // Many poems share an author: each name is converted once.
-    QHash<QString, std::pair<QString, QByteArray>> authors;
-    SyllableCache syllables;
-    for (const Poem& p : poems) {
-        Keys k;
-        pinyinKey(p.titleSc, lexicon, syllables, k.titlePinyin, k.titleStarts);
-        auto it = authors.constFind(p.authorSc);
-        if (it == authors.cend()) {
-            QString key;
-            QByteArray starts;
-            pinyinKey(p.authorSc, lexicon, syllables, key, starts);
-            it = authors.insert(p.authorSc, {key, starts});
+    index.keys.resize(poems.size());
+    Keys* out = index.keys.data();
+    // A large corpus is split over a few threads, each with its own caches.
+    forEachRange(poems.size(), [&](qsizetype begin, qsizetype end) {
+        // Many poems share an author: each name is converted once.
+        QHash<QString, std::pair<QString, QByteArray>> authors;
+        SyllableCache syllables;
+        for (qsizetype i = begin; i < end; ++i) {
+            if ((i & 1023) == 0 && corpusWorkCancelled())
+                return;
+            const Poem& p = poems[i];
+            Keys& k = out[i];
+            pinyinKey(p.titleSc, lexicon, syllables, k.titlePinyin, k.titleStarts);
+            auto it = authors.constFind(p.authorSc);
+            if (it == authors.cend()) {
+                QString key;
+                QByteArray starts;
+                pinyinKey(p.authorSc, lexicon, syllables, key, starts);
+                it = authors.insert(p.authorSc, {key, starts});
+            }
+            k.authorPinyin = it->first;
+            k.authorStarts = it->second;
+            if (english) {
+                const EnglishTexts e = english(p);
+                k.englishTitle = e.title.toLower();
+                k.englishAuthor = e.author.toLower();
+                k.englishText = e.text.toLower();
+            }
         }
-        k.authorPinyin = it->first;
-        k.authorStarts = it->second;
-        if (english) {
-            const EnglishTexts e = english(p);
-            k.englishTitle = e.title.toLower();
-            k.englishAuthor = e.author.toLower();
-            k.englishText = e.text.toLower();
-        }
-        index.keys.append(std::move(k));
-    }
+    });
     return index;
 }
 

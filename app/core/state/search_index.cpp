@@ -1,6 +1,8 @@
 #include "app/core/state/search_index.h"
 
+#include "app/core/models/corpus_loader.h"
 #include "app/core/state/latin_search.h"
+#include "app/core/utils/parallel_ranges.h"
 
 #include <array>
 
@@ -70,19 +72,26 @@ bool containsAny(const QString& q, const QString& a, const QString& b, const QSt
 } // namespace
 
 SearchIndex buildSearchIndex(const QList<Poem>& poems) {
-    SearchIndex index;
-    index.reserve(poems.size());
-    for (const Poem& p : poems) {
-        detail::PoemSearchEntry e{p, {}, {}, {}, {}, {}, {}, {}};
-        e.titleScKey = p.titleSc.toLower();
-        e.titleTwKey = keyLike(p.titleTw, p.titleSc, e.titleScKey);
-        e.titleHkKey = p.titleHk == p.titleTw ? e.titleTwKey : keyLike(p.titleHk, p.titleSc, e.titleScKey);
-        e.authorScKey = p.authorSc.toLower();
-        e.authorTcKey = keyLike(p.authorTc, p.authorSc, e.authorScKey);
-        e.linesScKey = p.linesSc.join(kLineJoin).toLower();
-        e.linesTwKey = p.linesTw == p.linesSc ? e.linesScKey : p.linesTw.join(kLineJoin).toLower();
-        index.append(std::move(e));
-    }
+    const CorpusWorkScope working;
+    SearchIndex index(poems.size());
+    detail::PoemSearchEntry* out = index.data();
+    forEachRange(poems.size(), [&poems, out](qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i) {
+            // On quit the half-built index is thrown away unseen.
+            if ((i & 1023) == 0 && corpusWorkCancelled())
+                return;
+            const Poem& p = poems[i];
+            detail::PoemSearchEntry& e = out[i];
+            e.titleScKey = p.titleSc.toLower();
+            e.titleTwKey = keyLike(p.titleTw, p.titleSc, e.titleScKey);
+            e.titleHkKey =
+                p.titleHk == p.titleTw ? e.titleTwKey : keyLike(p.titleHk, p.titleSc, e.titleScKey);
+            e.authorScKey = p.authorSc.toLower();
+            e.authorTcKey = keyLike(p.authorTc, p.authorSc, e.authorScKey);
+            e.linesScKey = p.linesSc.join(kLineJoin).toLower();
+            e.linesTwKey = p.linesTw == p.linesSc ? e.linesScKey : p.linesTw.join(kLineJoin).toLower();
+        }
+    });
     return index;
 }
 
@@ -167,9 +176,9 @@ QList<Poem> filterPoems(const QList<Poem>& poems, const SearchIndex& index, cons
         // Nothing narrows the list: the corpus itself, shared rather than copied.
         if (!hasCategoryFilter(filters))
             return poems;
-        for (const detail::PoemSearchEntry& e : index)
-            if (passesFilters(e.poem, filters))
-                out.append(e.poem);
+        for (const Poem& p : poems)
+            if (passesFilters(p, filters))
+                out.append(p);
         return out;
     }
     // One bucket per score, filled in corpus order: concatenating them from
@@ -183,9 +192,12 @@ QList<Poem> filterPoems(const QList<Poem>& poems, const SearchIndex& index, cons
     const latin::Query latinQuery = latinKeys ? latin::parseQuery(q) : latin::Query{};
     const bool useLatin =
         latinQuery.latin && latinKeys->builtFor(poems) && latinKeys->keys.size() == index.size();
-    for (qsizetype i = 0; i < index.size(); ++i) {
+    // An index built for another corpus matches nothing beyond the poems both share.
+    const qsizetype count = std::min(index.size(), poems.size());
+    for (qsizetype i = 0; i < count; ++i) {
         const detail::PoemSearchEntry& e = index[i];
-        if (filtered && !passesFilters(e.poem, filters))
+        const Poem& poem = poems[i];
+        if (filtered && !passesFilters(poem, filters))
             continue;
         int s = scoreFor(e, q, scope);
         if (s <= 0 && useLatin)
@@ -194,7 +206,7 @@ QList<Poem> filterPoems(const QList<Poem>& poems, const SearchIndex& index, cons
             continue;
         for (size_t b = 0; b < kScores.size(); ++b) {
             if (kScores[b] == s) {
-                buckets[b].append(&e.poem);
+                buckets[b].append(&poem);
                 break;
             }
         }

@@ -12,9 +12,9 @@ namespace velmo {
 namespace detail {
 
 // One poem's search keys, lowercased once per corpus so a keystroke costs
-// only substring tests. Hong Kong lines are not searched.
+// only substring tests. Hong Kong lines are not searched. Entries stand in
+// the order of the poems they were built from.
 struct PoemSearchEntry {
-    Poem poem;
     QString titleScKey;
     QString titleTwKey;
     QString titleHkKey;

@@ -1,22 +1,73 @@
 #include "app/core/utils/corpus_cache_io.h"
 
+#include "app/core/models/corpus_loader.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <chrono>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cstdio>
-#include <qcoro/qcorotimer.h>
+#include <qcoro/qcorofuture.h>
 
 namespace velmo {
 
 namespace {
 
-// About a millisecond of disk work per slice on a desktop machine.
-constexpr qint64 kSlice = 1 << 20;
+// Corpus work checks for quit between slices this large.
+constexpr qint64 kSlice = 4 << 20;
 
-QCoro::Task<> yieldToEventLoop() {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+std::optional<QByteArray> readWhole(const QString& path) {
+    const CorpusWorkScope working;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const qint64 size = file.size();
+    if (size >= (qint64(1) << 31))
+        return std::nullopt;
+    // Room past the end lets the parser read the text in place rather than
+    // copy hundreds of megabytes first.
+    QByteArray bytes;
+    bytes.reserve(qsizetype(size) + corpusParsePadding());
+    for (;;) {
+        if (corpusWorkCancelled())
+            return std::nullopt;
+        const QByteArray slice = file.read(kSlice);
+        if (slice.isEmpty())
+            break;
+        bytes += slice;
+    }
+    if (file.error() != QFileDevice::NoError || !holdsMoreThan100Characters(bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+// Under a temporary name, flushed, then renamed over the cache in one step.
+void writeWhole(const QString& path, const QByteArray& utf8) {
+    const CorpusWorkScope working;
+    const QString tmp = path + QStringLiteral(".tmp");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(tmp);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    for (qint64 at = 0; at < utf8.size(); at += kSlice) {
+        const qint64 n = std::min<qint64>(kSlice, utf8.size() - at);
+        // On quit the cache keeps what it had.
+        if (corpusWorkCancelled() || file.write(utf8.constData() + at, n) != n) {
+            file.close();
+            QFile::remove(tmp);
+            return;
+        }
+    }
+    if (!file.flush()) {
+        file.close();
+        QFile::remove(tmp);
+        return;
+    }
+    file.close();
+    // rename(2) replaces the target in one step; QFile::rename would not overwrite.
+    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0)
+        QFile::remove(tmp);
 }
 
 } // namespace
@@ -31,50 +82,14 @@ bool holdsMoreThan100Characters(const QByteArray& utf8) {
     return !decoder.hasError() && text.size() > 100;
 }
 
+// Hundreds of megabytes are read and written on a worker: the UI thread
+// only waits for the result.
 QCoro::Task<std::optional<QByteArray>> readCachedCorpusJsonImpl(QString path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        co_return std::nullopt;
-    QByteArray bytes;
-    const qint64 size = file.size();
-    if (size > 0 && size < (qint64(1) << 31))
-        bytes.reserve(qsizetype(size));
-    for (;;) {
-        const QByteArray slice = file.read(kSlice);
-        if (slice.isEmpty())
-            break;
-        bytes += slice;
-        co_await yieldToEventLoop();
-    }
-    if (file.error() != QFileDevice::NoError || !holdsMoreThan100Characters(bytes))
-        co_return std::nullopt;
-    co_return bytes;
+    co_return co_await QtConcurrent::run(readWhole, path);
 }
 
 QCoro::Task<> writeCachedCorpusJsonImpl(QString path, QByteArray utf8) {
-    const QString tmp = path + QStringLiteral(".tmp");
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(tmp);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        co_return;
-    for (qint64 at = 0; at < utf8.size(); at += kSlice) {
-        const qint64 n = std::min<qint64>(kSlice, utf8.size() - at);
-        if (file.write(utf8.constData() + at, n) != n) {
-            file.close();
-            QFile::remove(tmp);
-            co_return;
-        }
-        co_await yieldToEventLoop();
-    }
-    if (!file.flush()) {
-        file.close();
-        QFile::remove(tmp);
-        co_return;
-    }
-    file.close();
-    // rename(2) replaces the target in one step; QFile::rename would not overwrite.
-    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0)
-        QFile::remove(tmp);
+    co_await QtConcurrent::run(writeWhole, path, utf8);
 }
 
 } // namespace velmo

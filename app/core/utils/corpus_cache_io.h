@@ -7,9 +7,9 @@
 
 namespace velmo {
 
-// Desktop file access for the corpus cache. A corpus may be a hundred
-// megabytes: both directions go in slices with a turn of the event loop in
-// between, so the UI thread keeps drawing while the file is read or written.
+// Desktop file access for the corpus cache. A corpus may be hundreds of
+// megabytes: both directions run on a worker, so the UI thread keeps drawing
+// while the file is read or written, and quitting stops them between slices.
 
 QCoro::Task<std::optional<QByteArray>> readCachedCorpusJsonImpl(QString path);
 QCoro::Task<> writeCachedCorpusJsonImpl(QString path, QByteArray utf8);
