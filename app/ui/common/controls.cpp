@@ -378,6 +378,7 @@ void IconButton::paintEvent(QPaintEvent*) {
 void styleThinScroll(QScrollArea* area, const ReaderTheme& t) {
     area->setStyleSheet(
         QStringLiteral("QScrollArea { background: transparent; border: none; }"
+                       "#qt_scrollarea_viewport { background: transparent; }"
                        "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
                        "QScrollBar:horizontal { background: transparent; height: 8px; margin: 2px; }"
                        "QScrollBar::handle { background: %1; border-radius: 3px; min-height: 32px;"

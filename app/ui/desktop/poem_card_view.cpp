@@ -139,18 +139,7 @@ void PoemCardView::applyTheme() {
     color(m_source, t.pal.inkMuted);
     m_readError->setFont(t.ui(12.5, QFont::DemiBold));
     color(m_readError, t.pal.accent);
-    const QString bar =
-        QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
-                       "QScrollBar:horizontal { background: transparent; height: 8px; margin: 2px; }"
-                       "QScrollBar::handle { background: %1; border-radius: 3px; min-height: 32px;"
-                       " min-width: 32px; }"
-                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }"
-                       "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
-            .arg(ReaderTheme::css(ReaderTheme::withAlpha(t.pal.inkMuted, 0.35)));
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
-                                 "#qt_scrollarea_viewport { background: transparent; }") +
-                  bar);
-    viewport()->setAutoFillBackground(false);
+    styleThinScroll(this, t);
     m_gridScroll->viewport()->setAutoFillBackground(false);
     m_card->update();
     m_poemId.clear(); // the grid is rebuilt with the new fonts on the next refresh
