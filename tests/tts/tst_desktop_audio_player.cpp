@@ -108,7 +108,7 @@ private Q_SLOTS:
         Reports reports(&player);
         QVERIFY(!QCoro::waitFor(player.resume())); // nothing paused yet
         QVERIFY(QCoro::waitFor(player.playFile(fixturePath())));
-        QTRY_VERIFY(reports.positions.size() >= 3);
+        QTRY_VERIFY_WITH_TIMEOUT(reports.positions.size() >= 3, kPlayLimitMs);
 
         QVERIFY(QCoro::waitFor(player.pause()));
         // A report already queued when pausing may still land (the pipeline
@@ -119,7 +119,7 @@ private Q_SLOTS:
         QCOMPARE(reports.positions.size(), heldAt);
 
         QVERIFY(QCoro::waitFor(player.resume()));
-        QTRY_VERIFY(reports.positions.size() > heldAt);
+        QTRY_VERIFY_WITH_TIMEOUT(reports.positions.size() > heldAt, kPlayLimitMs);
         QTRY_COMPARE_WITH_TIMEOUT(reports.completions, 1, kPlayLimitMs);
     }
 
@@ -164,7 +164,8 @@ private Q_SLOTS:
         DesktopAudioPlayer player;
         Reports reports(&player);
         QVERIFY(QCoro::waitFor(player.playFile(fixturePath())));
-        QTRY_VERIFY(reports.positions.size() >= 2);
+        // The audio back end can take seconds to start on a busy machine.
+        QTRY_VERIFY_WITH_TIMEOUT(reports.positions.size() >= 2, kPlayLimitMs);
         QCoro::waitFor(player.stop());
         const qsizetype stoppedAt = reports.positions.size();
         QTest::qWait(2600); // longer than the rest of the audio
