@@ -14,6 +14,7 @@
 #include "tests/support/temp_env.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -211,6 +212,39 @@ void TstNarrowLayout::libraryRowOpensPoemForReading() {
     s.settle();
     QCOMPARE(s.state()._mobileTab, 0);
     QCOMPARE(s.state()._selectedIndex, 1);
+
+    // From the search box: Down steps into the results, Enter opens the row in
+    // focus, else the first result; Esc empties the box.
+    s.click(s.find("navDest_1"));
+    auto* box = s.find<QLineEdit>("mobileSearchBox");
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("libai"));
+    QTRY_VERIFY(list->model()->rowCount() > 2);
+    const QString first = list->model()->index(0, 0).data().toString();
+    const QString second = list->model()->index(1, 0).data().toString();
+    list->setCurrentIndex({});
+    QTest::keyClick(box, Qt::Key_Down);
+    QVERIFY(list->hasFocus());
+    QCOMPARE(list->currentIndex().row(), 0);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    s.settle();
+    QCOMPARE(s.state()._mobileTab, 0);
+    QCOMPARE(s.state().currentPoem()->titleSc, second);
+    s.click(s.find("navDest_1"));
+    box = s.find<QLineEdit>("mobileSearchBox");
+    box->setFocus();
+    list = s.find<QListView>("mobilePoemList");
+    list->setCurrentIndex({});
+    QTest::keyClick(box, Qt::Key_Return);
+    s.settle();
+    QCOMPARE(s.state()._mobileTab, 0);
+    QCOMPARE(s.state().currentPoem()->titleSc, first);
+    s.click(s.find("navDest_1"));
+    box = s.find<QLineEdit>("mobileSearchBox");
+    QTest::keyClick(box, Qt::Key_Escape);
+    QVERIFY(box->text().isEmpty());
+    QVERIFY(s.state()._searchQuery.isEmpty());
 }
 
 void TstNarrowLayout::bookmarksTabListsAndRemoves() {

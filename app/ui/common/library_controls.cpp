@@ -63,12 +63,14 @@ QLineEdit* makeLibrarySearchBox(QWidget* owner, const ReaderTheme* theme, HomeSh
     clearAction->setVisible(false);
     QObject::connect(box, &QLineEdit::textEdited, owner,
                      [state](const QString& text) { state->_onSearchChanged(text); });
-    QObject::connect(clearAction, &QAction::triggered, owner, [box, state] {
-        box->clear();
-        state->_onSearchChanged(QString());
-    });
+    QObject::connect(clearAction, &QAction::triggered, owner, [box, state] { clearLibrarySearch(box, state); });
     *clear = clearAction;
     return box;
+}
+
+void clearLibrarySearch(QLineEdit* box, HomeShellState* state) {
+    box->clear();
+    state->_onSearchChanged(QString());
 }
 
 QWidget* makeScopeChipRow(QWidget* owner, const ReaderTheme* theme, HomeShellState* state,

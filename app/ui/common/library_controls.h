@@ -49,6 +49,9 @@ const QStringList& searchScopes();
 QLineEdit* makeLibrarySearchBox(QWidget* owner, const ReaderTheme* theme, HomeShellState* state,
                                 const QString& boxName, const QString& clearName, QAction** clear);
 
+// Empties a library's search box and its search, as its clear action does.
+void clearLibrarySearch(QLineEdit* box, HomeShellState* state);
+
 // The row of scope chips (one per searchScopes() entry, named prefix + scope);
 // the chips are appended to chips.
 QWidget* makeScopeChipRow(QWidget* owner, const ReaderTheme* theme, HomeShellState* state,

@@ -298,8 +298,7 @@ bool SidebarView::eventFilter(QObject* watched, QEvent* event) {
         }
         case Qt::Key_Escape:
             if (watched == m_search && !m_search->text().isEmpty()) {
-                m_search->clear();
-                m_state->_onSearchChanged(QString());
+                clearLibrarySearch(m_search, m_state);
                 return true;
             }
             break;

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
@@ -157,6 +158,41 @@ NarrowLibraryView::NarrowLibraryView(HomeShellState* state, const ReaderTheme* t
     // Enter on the focused row opens it too.
     connect(m_list, &QListView::activated, this, [this](const QModelIndex& idx) { openRow(idx.row()); });
     col->addWidget(m_list, 1);
+    m_search->installEventFilter(this);
+}
+
+// From the search box the keyboard reaches the results without a detour:
+// Down steps into the list, Enter opens the row in focus (else the first).
+bool NarrowLibraryView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_search && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return QWidget::eventFilter(watched, event);
+        const int rows = m_model->rowCount();
+        const QModelIndex current = m_list->currentIndex();
+        switch (key->key()) {
+        case Qt::Key_Down:
+            if (rows > 0) {
+                m_list->setCurrentIndex(current.isValid() ? current : m_model->index(0));
+                m_list->setFocus(Qt::TabFocusReason);
+            }
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (rows > 0)
+                openRow(current.isValid() ? current.row() : 0);
+            return true;
+        case Qt::Key_Escape:
+            if (!m_search->text().isEmpty()) {
+                clearLibrarySearch(m_search, m_state);
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void NarrowLibraryView::openRow(int row) {

@@ -41,6 +41,9 @@ public:
     QListView* list() const { return m_list; }
     PoemListModel* model() const { return m_model; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void rebuildFilterChips();
     void openRow(int row);
