@@ -234,9 +234,13 @@ def _dictionary_pinyin(ch, entry):
     return out
 
 
-def rechoose_defaults(lex, table, zhuyin, counts):
-    """Makes the most used reading in context each entry's default and keeps the others after the gloss."""
+def rechoose_defaults(lex, table, zhuyin, counts, pairs=None):
+    """Makes the most used reading in context each entry's default and keeps the others after the gloss.
+    pairs (a JyutpingByPinyin) adds, after the jyutping used and Unihan's, the jyutping that goes with
+    each pinyin reading offered: Unihan gives 行 hang4 alone, and a sense the corpus never reads in
+    context (xìng "conduct", hang6) would otherwise be missing from the Cantonese readings offered."""
     changed = collections.Counter()
+    by_pinyin = pairs.pairs if pairs else {}
     for ch, entry in lex.items():
         used = counts.get(ch)
         src = lexicon_mod._reading_source(table, ch)
@@ -254,6 +258,9 @@ def rechoose_defaults(lex, table, zhuyin, counts):
             # Context readings and the first lexicon reading pass the same check as the dictionaries'.
             rest = [r for r in ranked + [current] if r and (system == "j" or _offered(ch, r, known["p"]))]
             rest = [r for r in rest + known[system] if r != default]
+            if system == "j":
+                offered = [chosen["p"]] + others["p"]
+                rest += [by_pinyin[(ch, p)] for p in offered if (ch, p) in by_pinyin and by_pinyin[(ch, p)] != default]
             chosen[system] = default
             others[system] = list(dict.fromkeys(rest))
         entry[0] = chosen["p"]
