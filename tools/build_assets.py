@@ -72,11 +72,13 @@ def attach_readings(records, lex, table, conv):
     lib = readings.library_readings(records)
     final = copy.deepcopy(lib)
     toned = readings.restore_tones(records, final, table)
+    rhymed = readings.rhyme_readings(records, final)
     used = readings.ClassicalTable(os.path.join(DATA, "classical_readings.tsv")).apply(records, final)
-    paired = readings.JyutpingByPinyin(os.path.join(DATA, "jyutping_by_pinyin.tsv")).apply(records, final)
-    changed = readings.rechoose_defaults(lex, table, conv, readings.usage(records, final))
+    pairs = readings.JyutpingByPinyin(os.path.join(DATA, "jyutping_by_pinyin.tsv"))
+    paired = pairs.apply(records, final)
+    changed = readings.rechoose_defaults(lex, table, conv, readings.usage(records, final), pairs)
     stored = readings.attach(records, final, lex)
-    print(f"readings in context: {stored} positions stored, {toned} neutral tones restored, {len(used)} table rows used, "
+    print(f"readings in context: {stored} positions stored, {toned} neutral tones restored, {rhymed} rhyme readings, {len(used)} table rows used, "
           f"{paired} jyutping set by the pinyin, "
           f"defaults changed: pinyin {changed['p']}, jyutping {changed['j']}")
     for path in readings.case_files(os.path.join(ROOT, "tests", "fixtures", "readings")):

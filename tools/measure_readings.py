@@ -40,6 +40,7 @@ def main():
         lib = readings.library_readings(records)
         final = copy.deepcopy(lib)
         readings.restore_tones(records, final, dictionary)
+        readings.rhyme_readings(records, final)
         table.apply(records, final)
         pairs.apply(records, final)
         n, tally, misses, unplaced = readings.measure(cases, records, None, lib, final, None)

@@ -89,6 +89,47 @@ def restore_tones(records, readings, table):
     return changed
 
 
+# ------------------------------------------------------------------ rhyme
+# Characters whose level-tone reading verse keeps where they rhyme with level-tone syllables of
+# one final: 看 "to look" rhymes as kān with 寒, 安, 干 (闺中只独看, 常得君王带笑看), and as kàn elsewhere.
+# character -> (pinyin, jyutping, toneless finals it rhymes with)
+_LEVEL_RHYME = {"看": ("kān", "hon1", ("an", "ian", "uan", "üan"))}
+_SENTENCE_END = "。！？"
+_INITIAL = re.compile(r"^(?:zh|ch|sh|[bpmfdtnlgkhjqxrzcsyw])")
+
+
+def _level(syllable):
+    marks = unicodedata.normalize("NFD", syllable)
+    return "\u0304" in marks or "\u0301" in marks
+
+
+def rhyme_readings(records, readings):
+    """Gives a _LEVEL_RHYME character its level-tone reading where it closes a sentence and the
+    sentence before or after it in the poem closes on a level-tone syllable of the same finals,
+    i.e. where it rhymes. Runs before the reviewed table, whose rows still decide a position.
+    Returns the number of positions changed."""
+    changed = 0
+    for rec, ctx in zip(records, readings):
+        ends = []
+        for li, line in enumerate(rec["linesSc"]):
+            for i, ch in enumerate(line):
+                last = i + 1 == len(line)
+                if (not last and line[i + 1] in _SENTENCE_END) or (last and ctx["p"][li][i]):
+                    ends.append((li, i, ch))
+        for k, (li, i, ch) in enumerate(ends):
+            if ch not in _LEVEL_RHYME:
+                continue
+            pinyin, jyutping, finals = _LEVEL_RHYME[ch]
+            for lj, j, _ in ends[max(k - 1, 0):k] + ends[k + 1:k + 2]:
+                other = ctx["p"][lj][j]
+                if other and _level(other) and _INITIAL.sub("", _nfc(_letters(other))) in finals:
+                    if ctx["p"][li][i] != pinyin or ctx["j"][li][i] != jyutping:
+                        changed += 1
+                    ctx["p"][li][i], ctx["j"][li][i] = pinyin, jyutping
+                    break
+    return changed
+
+
 # ------------------------------------------------------------------ reviewed table
 class ClassicalTable:
     """Rows of data/classical_readings.tsv: a Simplified context with the character in brackets,
@@ -234,9 +275,13 @@ def _dictionary_pinyin(ch, entry):
     return out
 
 
-def rechoose_defaults(lex, table, zhuyin, counts):
-    """Makes the most used reading in context each entry's default and keeps the others after the gloss."""
+def rechoose_defaults(lex, table, zhuyin, counts, pairs=None):
+    """Makes the most used reading in context each entry's default and keeps the others after the gloss.
+    pairs (a JyutpingByPinyin) adds, after the jyutping used and Unihan's, the jyutping that goes with
+    each pinyin reading offered: Unihan gives 行 hang4 alone, and a sense the corpus never reads in
+    context (xìng "conduct", hang6) would otherwise be missing from the Cantonese readings offered."""
     changed = collections.Counter()
+    by_pinyin = pairs.pairs if pairs else {}
     for ch, entry in lex.items():
         used = counts.get(ch)
         src = lexicon_mod._reading_source(table, ch)
@@ -254,6 +299,9 @@ def rechoose_defaults(lex, table, zhuyin, counts):
             # Context readings and the first lexicon reading pass the same check as the dictionaries'.
             rest = [r for r in ranked + [current] if r and (system == "j" or _offered(ch, r, known["p"]))]
             rest = [r for r in rest + known[system] if r != default]
+            if system == "j":
+                offered = [chosen["p"]] + others["p"]
+                rest += [by_pinyin[(ch, p)] for p in offered if (ch, p) in by_pinyin and by_pinyin[(ch, p)] != default]
             chosen[system] = default
             others[system] = list(dict.fromkeys(rest))
         entry[0] = chosen["p"]
