@@ -1,6 +1,6 @@
 // Exporting a share poster (paint at the export pixel ratio + PNG encode),
-// each against its floor: a blank image of the same pixel size written with
-// QImageWriter, the PNG encoder alone. Goals: a 3:4 card of 静夜思 within
+// each against its floor: a blank image of the same pixel size and format
+// written with the export's own writer settings, the PNG encoder alone. Goals: a 3:4 card of 静夜思 within
 // 250 ms, the longest poem as a scroll (about 10,000 px high) within 2 s, and
 // each within 2× its floor; the "x_floor" counter of the poster rows is that ratio.
 #include "app/core/state/share_card.h"
@@ -9,8 +9,6 @@
 #include "engine/asset_bundle.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QImageWriter>
 #include <benchmark/benchmark.h>
 #include <chrono>
 
@@ -21,7 +19,6 @@ namespace {
 struct Poster {
     PosterContent content;
     QSizeF size;
-    QSize pixels;
 };
 
 Poster posterFor(const QString& slug) {
@@ -43,21 +40,25 @@ Poster posterFor(const QString& slug) {
     Poster p;
     p.content = posterContentFor(state, false);
     p.size = standalonePosterSize(p.content, SharePlatformPreset::xiaohongshuWechat);
-    const double ratio = exportPixelRatio(p.size.height());
-    p.pixels = QSize(qCeil(p.size.width() * ratio), qCeil(p.size.height() * ratio));
     return p;
 }
 
-double floorMs(const QSize& pixels) {
-    QImage blank(pixels, QImage::Format_ARGB32_Premultiplied);
+// A blank image of the poster's pixel size, in the format the export hands the
+// encoder, written with the export's own writer settings: what the poster
+// costs over this is painting plus compressing real content.
+QImage blankLike(const Poster& p) {
+    const QImage painted = renderPoster(p.content, p.size, exportPixelRatio(p.size.height()));
+    QImage blank(painted.size(), painted.format());
     blank.fill(Qt::transparent);
+    return blank;
+}
+
+template <typename F>
+double bestOf(int runs, F&& f) {
     double best = 1e12;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < runs; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
-        QByteArray bytes;
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::WriteOnly);
-        QImageWriter(&buf, "png").write(blank);
+        f();
         best = qMin(best,
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
@@ -73,24 +74,23 @@ void exportPoster(benchmark::State& st, const char* slug) {
         benchmark::DoNotOptimize(png.png.data());
         total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
-    const double floor = floorMs(p.pixels);
-    st.counters["px_w"] = p.pixels.width();
-    st.counters["px_h"] = p.pixels.height();
+    const QImage blank = blankLike(p);
+    const double floor = bestOf(3, [&] { benchmark::DoNotOptimize(encodePng(blank).data()); });
+    // Where the export's time goes: painting, then encoding what was painted.
+    const double ratio = exportPixelRatio(p.size.height());
+    const QImage painted = renderPoster(p.content, p.size, ratio);
+    st.counters["paint_ms"] = bestOf(3, [&] { benchmark::DoNotOptimize(renderPoster(p.content, p.size, ratio)); });
+    st.counters["encode_ms"] = bestOf(3, [&] { benchmark::DoNotOptimize(encodePng(painted).data()); });
+    st.counters["px_w"] = blank.width();
+    st.counters["px_h"] = blank.height();
     st.counters["floor_ms"] = floor;
     st.counters["x_floor"] = total / double(st.iterations()) / floor;
 }
 
 void blankEncode(benchmark::State& st, const char* slug) {
-    const Poster p = posterFor(QString::fromUtf8(slug));
-    QImage blank(p.pixels, QImage::Format_ARGB32_Premultiplied);
-    blank.fill(Qt::transparent);
-    for (auto _ : st) {
-        QByteArray bytes;
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::WriteOnly);
-        QImageWriter(&buf, "png").write(blank);
-        benchmark::DoNotOptimize(bytes.data());
-    }
+    const QImage blank = blankLike(posterFor(QString::fromUtf8(slug)));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(encodePng(blank).data());
 }
 
 } // namespace

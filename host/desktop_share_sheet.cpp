@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusReply>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QFuture>
@@ -61,8 +61,11 @@ void ShareSheetDialog::openImage() {
 }
 
 void ShareSheetDialog::showInFolder() {
-    if (!showItemInFileManager(m_path, QDBusConnection::sessionBus()))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(m_path).absolutePath()));
+    const QString folder = QFileInfo(m_path).absolutePath();
+    showItemInFileManager(m_path, QDBusConnection::sessionBus(), [folder](bool shown) {
+        if (!shown)
+            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    });
 }
 
 void ShareSheetDialog::copyImage() {
@@ -71,18 +74,27 @@ void ShareSheetDialog::copyImage() {
         QApplication::clipboard()->setImage(image);
 }
 
-bool showItemInFileManager(const QString& filePath, const QDBusConnection& bus) {
-    if (!bus.isConnected())
-        return false;
-    QDBusInterface fm(QStringLiteral("org.freedesktop.FileManager1"),
-                      QStringLiteral("/org/freedesktop/FileManager1"),
-                      QStringLiteral("org.freedesktop.FileManager1"), bus);
-    if (!fm.isValid())
-        return false;
-    fm.setTimeout(3000);
-    const QDBusReply<void> reply = fm.call(QStringLiteral("ShowItems"),
-                                           QStringList{QUrl::fromLocalFile(filePath).toString()}, QString());
-    return reply.isValid();
+void showItemInFileManager(const QString& filePath, const QDBusConnection& bus,
+                           std::function<void(bool)> done) {
+    if (!bus.isConnected()) {
+        done(false);
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    // A URI proper: a space or a non-ASCII folder name (a home folder in the
+    // user's script) escaped, which strict URI parsers insist on.
+    call << QStringList{QUrl::fromLocalFile(filePath).toString(QUrl::FullyEncoded)} << QString();
+    // The bus's own limit: a file manager it has to start first may take
+    // several seconds to answer, and giving up early would open a second
+    // window beside the one it then shows.
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [watcher, done = std::move(done)] {
+                         watcher->deleteLater();
+                         done(!watcher->isError());
+                     });
 }
 
 QCoro::Task<bool> DesktopShareSheet::share(const QString& filePath, const QString& text) {

@@ -3,6 +3,7 @@
 #include "engine/plugins.h"
 
 #include <QDialog>
+#include <functional>
 
 class QDBusConnection;
 
@@ -24,8 +25,12 @@ private:
 };
 
 // Asks the file manager (org.freedesktop.FileManager1 ShowItems) to show the
-// file selected in its folder; false when no file manager answers.
-bool showItemInFileManager(const QString& filePath, const QDBusConnection& bus);
+// file selected in its folder, without waiting for it: the bus starts a file
+// manager that is not running, which can take seconds. done(true) once it has
+// taken the request, done(false) when no file manager does (the caller then
+// opens the folder itself).
+void showItemInFileManager(const QString& filePath, const QDBusConnection& bus,
+                           std::function<void(bool)> done);
 
 class DesktopShareSheet : public engine::ShareSheet {
 public:

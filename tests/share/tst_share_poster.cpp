@@ -4,6 +4,7 @@
 #include "tests/support/temp_env.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void cardKeepsThePresetShape();
     void templatesPaintTheirBackground();
     void qrCodeDecodesToTheShareUrl();
+    void exportedPngHoldsThePaintedPoster();
 };
 
 void TstSharePoster::scrollGrowsWithThePoem() {
@@ -118,6 +120,32 @@ void TstSharePoster::qrCodeDecodesToTheShareUrl() {
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
                  "http://127.0.0.1:8803/zh-cn/poems/jingyesi/");
+    }
+}
+
+void TstSharePoster::exportedPngHoldsThePaintedPoster() {
+    // The export paints once and hands the encoder its own pixel format; what
+    // the file decodes to must still be the poster as painted, edges included
+    // (where a premultiplied pixel read as straight would show darker).
+    for (bool scroll : {false, true}) {
+        PosterContent c = content(QStringList(scroll ? 12 : 4, "床前明月光，"), scroll);
+        c.tmpl = ShareCardTemplate::obsidianGold;
+        const QSizeF size = scroll ? QSizeF(480, scrollPosterHeight(c)) : QSizeF(480, 640);
+        const PosterPng png = exportPosterPng(c, size);
+        QVERIFY(png.rendered && !png.png.isEmpty());
+        const QImage decoded = QImage::fromData(png.png, "PNG").convertToFormat(QImage::Format_ARGB32);
+
+        const double ratio = exportPixelRatio(size.height());
+        QImage painted(qCeil(size.width() * ratio), qCeil(size.height() * ratio), QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::transparent);
+        painted.setDevicePixelRatio(ratio);
+        QPainter p(&painted);
+        paintPoster(p, c, size);
+        p.end();
+        painted = painted.convertToFormat(QImage::Format_ARGB32);
+        painted.setDevicePixelRatio(1);
+        QCOMPARE(decoded.size(), painted.size());
+        QVERIFY2(decoded == painted, scroll ? "scroll" : "card");
     }
 }
 

@@ -14,6 +14,8 @@
 #include <QPainterPath>
 #include <QTextLayout>
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 #include <qrcodegen/qrcodegen.hpp>
 
 namespace velmo {
@@ -169,20 +171,94 @@ struct LineGeometry {
     double height = 0; // of the tallest cell
 };
 
-LineGeometry measureLine(const PosterLine& line, const QFont& readF, const QFont& charF, const QFont& codeF,
-                         double gap) {
-    const QFontMetricsF rm(readF), cm(charF), km(codeF);
+// The glyph cells of a poem's lines. A long poem repeats the same characters,
+// readings and codes hundreds of times, and matching the font and shaping the
+// string cost several times what drawing its glyphs does: each distinct
+// string is measured and shaped once per layout.
+class CellText {
+public:
+    enum Role { reading, character, code, roleCount };
+
+    CellText(const QFont& readF, const QFont& charF, const QFont& codeF)
+        : m_fonts{readF, charF, codeF}, m_metrics{QFontMetricsF(readF), QFontMetricsF(charF), QFontMetricsF(codeF)} {}
+
+    const QFontMetricsF& metrics(Role role) const { return m_metrics[role]; }
+
+    double advance(Role role, const QString& text) {
+        Shaped& s = entry(role, text);
+        if (s.advance < 0)
+            s.advance = m_metrics[role].horizontalAdvance(text);
+        return s.advance;
+    }
+
+    // Draws text centred in r exactly as QPainter::drawText(r, Qt::AlignCenter,
+    // text) places and clips a single line, but from the shaped copy.
+    void drawCentered(QPainter& p, Role role, const QRectF& r, const QString& text) {
+        Shaped& s = entry(role, text);
+        if (!s.layout) {
+            s.layout = std::make_unique<QTextLayout>(text, m_fonts[role], p.device());
+            QTextOption opt;
+            opt.setTextDirection(Qt::LeftToRight);
+            opt.setFlags(QTextOption::IncludeTrailingSpaces);
+            s.layout->setTextOption(opt);
+            s.layout->setCacheEnabled(true);
+            s.layout->beginLayout();
+            QTextLine line = s.layout->createLine();
+            line.setLineWidth(0x01000000);
+            line.setPosition(QPointF(0, 0));
+            s.layout->endLayout();
+            s.lineAdvance = line.horizontalAdvance();
+            s.lineWidth = line.naturalTextWidth();
+            // What drawText centres on: the line's unrounded height.
+            s.lineHeight = line.ascent() + line.descent();
+        }
+        if (text.isEmpty())
+            return;
+        const double yoff = (r.height() - s.lineHeight) / 2;
+        const QRectF bounds(r.x() + (r.width() - s.lineWidth) / 2, r.y() + yoff, s.lineWidth, s.lineHeight);
+        const bool clip = !r.contains(bounds);
+        if (clip) {
+            p.save();
+            p.setClipRect(r, Qt::IntersectClip);
+        }
+        s.layout->lineAt(0).draw(&p, QPointF(r.x() + (r.width() - s.lineAdvance) / 2, r.y() + yoff));
+        if (clip)
+            p.restore();
+    }
+
+private:
+    struct Shaped {
+        double advance = -1;
+        std::unique_ptr<QTextLayout> layout;
+        double lineAdvance = 0;
+        double lineWidth = 0;
+        double lineHeight = 0;
+    };
+    struct Hash {
+        size_t operator()(const QString& s) const { return qHash(s); }
+    };
+    Shaped& entry(Role role, const QString& text) { return m_shaped[role][text]; }
+
+    QFont m_fonts[roleCount];
+    QFontMetricsF m_metrics[roleCount];
+    std::unordered_map<QString, Shaped, Hash> m_shaped[roleCount];
+};
+
+LineGeometry measureLine(const PosterLine& line, CellText& text, double gap) {
+    const double rh = text.metrics(CellText::reading).height();
+    const double ch = text.metrics(CellText::character).height();
+    const double kh = text.metrics(CellText::code).height();
     LineGeometry g;
     for (const PosterCell& cell : line) {
-        double w = cm.horizontalAdvance(cell.character);
-        double h = cm.height();
+        double w = text.advance(CellText::character, cell.character);
+        double h = ch;
         if (!cell.reading.isEmpty()) {
-            w = qMax(w, rm.horizontalAdvance(cell.reading));
-            h += rm.height();
+            w = qMax(w, text.advance(CellText::reading, cell.reading));
+            h += rh;
         }
         if (!cell.code.isEmpty()) {
-            w = qMax(w, km.horizontalAdvance(cell.code));
-            h += km.height();
+            w = qMax(w, text.advance(CellText::code, cell.code));
+            h += kh;
         }
         g.cells << CellSize{w, h};
         g.height = qMax(g.height, h);
@@ -190,7 +266,7 @@ LineGeometry measureLine(const PosterLine& line, const QFont& readF, const QFont
     for (int i = 0; i < g.cells.size(); ++i)
         g.naturalWidth += g.cells[i].width + (i > 0 ? gap : 0);
     if (line.isEmpty())
-        g.height = cm.height();
+        g.height = ch;
     return g;
 }
 
@@ -243,9 +319,12 @@ double layoutBody(QPainter* p, const PosterContent& c, const PosterFonts& fonts,
     const QFont readF = fonts.ui(m.phoneticSize, QFont::DemiBold);
     const QFont charF = fonts.poem(m.charSize, QFont::Medium);
     const QFont codeF = fonts.ui(m.codeSize);
-    const QFontMetricsF rm(readF), cm(charF), km(codeF);
+    CellText cellText(readF, charF, codeF);
+    const double rh = cellText.metrics(CellText::reading).height();
+    const double ch = cellText.metrics(CellText::character).height();
+    const double kh = cellText.metrics(CellText::code).height();
     for (const PosterLine& line : c.lines) {
-        const LineGeometry g = measureLine(line, readF, charF, codeF, m.cellGap);
+        const LineGeometry g = measureLine(line, cellText, m.cellGap);
         const double scale = g.naturalWidth > width ? width / g.naturalWidth : 1.0;
         y += m.linePad;
         if (p) {
@@ -260,19 +339,16 @@ double layoutBody(QPainter* p, const PosterContent& c, const PosterFonts& fonts,
                     x += m.cellGap;
                 double cy = g.height - cs.height; // bottoms aligned
                 if (!cell.reading.isEmpty()) {
-                    p->setFont(readF);
                     p->setPen(col.accent);
-                    p->drawText(QRectF(x, cy, cs.width, rm.height()), Qt::AlignCenter, cell.reading);
-                    cy += rm.height();
+                    cellText.drawCentered(*p, CellText::reading, QRectF(x, cy, cs.width, rh), cell.reading);
+                    cy += rh;
                 }
-                p->setFont(charF);
                 p->setPen(col.ink);
-                p->drawText(QRectF(x, cy, cs.width, cm.height()), Qt::AlignCenter, cell.character);
-                cy += cm.height();
+                cellText.drawCentered(*p, CellText::character, QRectF(x, cy, cs.width, ch), cell.character);
+                cy += ch;
                 if (!cell.code.isEmpty()) {
-                    p->setFont(codeF);
                     p->setPen(col.muted);
-                    p->drawText(QRectF(x, cy, cs.width, km.height()), Qt::AlignCenter, cell.code);
+                    cellText.drawCentered(*p, CellText::code, QRectF(x, cy, cs.width, kh), cell.code);
                 }
                 x += cs.width;
             }
@@ -591,6 +667,10 @@ QImage renderPoster(const PosterContent& c, const QSizeF& size, double ratio) {
     QPainter p(&image);
     paintPoster(p, c, size);
     p.end();
+    // Painting wants premultiplied pixels; the PNG writer takes straight RGBA
+    // rows as they are but copies and converts every other format row by row,
+    // which on a scroll costs more than this one pass over the pixels.
+    image.convertTo(QImage::Format_RGBA8888);
     return image;
 }
 

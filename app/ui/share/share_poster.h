@@ -78,7 +78,8 @@ QSizeF standalonePosterSize(const PosterContent& c, SharePlatformPreset preset);
 
 // Paints the poster into the rectangle (0, 0, size).
 void paintPoster(QPainter& p, const PosterContent& c, const QSizeF& size);
-// The poster rendered at a pixel ratio, transparent outside its rounded frame.
+// The poster rendered at a pixel ratio, transparent outside its rounded frame,
+// in straight (not premultiplied) RGBA, the format the PNG encoder takes as is.
 QImage renderPoster(const PosterContent& c, const QSizeF& size, double ratio);
 // PNG bytes, empty when encoding fails.
 QByteArray encodePng(const QImage& image);
