@@ -166,8 +166,10 @@ protected:
                         else
                             body = "{\"version\": \"bench-" + QByteArray::number(count) +
                                    "\", \"count\": " + QByteArray::number(count) + "}";
-                    } else {
+                    } else if (head.contains("/api/corpus/poems.json")) {
                         body = m_corpus;
+                    } else {
+                        status = "404 Not Found"; // notes and speech: none here
                     }
                     s->write("HTTP/1.1 " + status +
                              "\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
@@ -200,7 +202,8 @@ QList<Row> g_rows;
 
 void record(const QString& step, const PauseProbe& probe, const QString& splits = {}) {
     const auto* app = static_cast<ProbeApp*>(qApp);
-    g_rows.append({step, probe.worstMs(), probe.worstCpuMs(), double(app->worstEventNs) / 1e6, app->worstEvent, splits});
+    g_rows.append({step, probe.worstMs(), probe.worstCpuMs(), double(app->worstEventNs) / 1e6,
+                   app->worstEvent, splits});
     std::printf("%-44s longest pause %7.1f ms, busy %7.1f ms  (longest event %7.1f ms: %s)\n",
                 qPrintable(step), probe.worstMs(), probe.worstCpuMs(), double(app->worstEventNs) / 1e6,
                 qPrintable(app->worstEvent));
@@ -221,7 +224,7 @@ QString searchSplits(HomeShellState& s, const QString& query) {
     s._filteredCache.reset();
     QElapsedTimer t;
     t.start();
-    const qsizetype hits = s._filteredPoems().size();
+    const qsizetype hits = s._filteredSelection().size();
     const double filter = msSince(t);
     t.restart();
     PoemListModel model(&s);
@@ -229,7 +232,7 @@ QString searchSplits(HomeShellState& s, const QString& query) {
     const double model_ = msSince(t);
     s._searchQuery = kept;
     s._filteredCache.reset();
-    s._filteredPoems();
+    s._filteredSelection();
     return QStringLiteral("splits: list of %1 hits %2 ms, list model fed %3 ms")
         .arg(hits)
         .arg(filter, 0, 'f', 1)
@@ -299,7 +302,9 @@ int main(int argc, char** argv) {
     }
     const double loadMs = msSince(total);
     settle(500); // the first frame and what follows it
-    record(QStringLiteral("start-up to first frame (%1 poems, %2 ms)").arg(s._poems.size()).arg(loadMs, 0, 'f', 0),
+    record(QStringLiteral("start-up to first frame (%1 poems, %2 ms)")
+               .arg(s._poems.size())
+               .arg(loadMs, 0, 'f', 0),
            probe);
     spin([&] { return !s._corpusChecking; }, 20'000);
     settle(300);
@@ -348,7 +353,9 @@ int main(int argc, char** argv) {
     const bool swapped = spin([&] { return !s._corpusChecking && s._poems.constData() != before; }, 180'000);
     const double swapMs = msSince(total);
     settle(1000); // the replaced corpus is let go meanwhile
-    record(QStringLiteral("corpus update swapped in (%1 ms)%2").arg(swapMs, 0, 'f', 0).arg(swapped ? QString() : QStringLiteral(" FAILED")),
+    record(QStringLiteral("corpus update swapped in (%1 ms)%2")
+               .arg(swapMs, 0, 'f', 0)
+               .arg(swapped ? QString() : QStringLiteral(" FAILED")),
            probe);
 
     server.quit();
