@@ -12,6 +12,7 @@
 
 #include "app/core/services/corpus_ota_service.h"
 #include "app/core/state/home_shell_state.h"
+#include "app/core/state/latin_search.h"
 #include "app/core/utils/corpus_cache.h"
 #include "app/ui/common/poem_list_model.h"
 #include "app/ui/home_shell.h"
@@ -220,6 +221,10 @@ double msSince(const QElapsedTimer& t) {
 // a search costs wherever it runs.
 QString searchSplits(HomeShellState& s, const QString& query) {
     const QString kept = s._searchQuery;
+    // The pinyin keys this builds are put back as they were: the search timed
+    // next pays for them as the first Latin query in the app does.
+    const std::shared_ptr<const latin::Index> keptKeys = s._latinKeys;
+    const qsizetype keptNotes = s._latinKeysNotes;
     s._searchQuery = query;
     s._filteredCache.reset();
     QElapsedTimer t;
@@ -233,6 +238,8 @@ QString searchSplits(HomeShellState& s, const QString& query) {
     s._searchQuery = kept;
     s._filteredCache.reset();
     s._filteredSelection();
+    s._latinKeys = keptKeys;
+    s._latinKeysNotes = keptNotes;
     return QStringLiteral("splits: list of %1 hits %2 ms, list model fed %3 ms")
         .arg(hits)
         .arg(filter, 0, 'f', 1)
