@@ -1,4 +1,4 @@
-// The library list for a new query: _filteredPoems against the floor of a
+// The library list for a new query: _filteredSelection against the floor of a
 // plain substring scan over the same keys, on the bundled corpus and on a
 // synthetic corpus of 330,000 poems.
 
@@ -157,7 +157,7 @@ void BM_FilteredPoems(benchmark::State& bs) {
     for (auto _ : bs) {
         s._searchQuery = query;
         s._filteredCache.reset(); // a new query: what a committed keystroke costs
-        hits = s._filteredPoems().size();
+        hits = s._filteredSelection().size();
         benchmark::DoNotOptimize(hits);
     }
     recordMean("filtered", bs, started);
@@ -219,7 +219,7 @@ void BM_FilteredPoemsCached(benchmark::State& bs) {
     s._searchQuery = queries().first();
     s._filteredPoems();
     for (auto _ : bs)
-        benchmark::DoNotOptimize(s._filteredPoems().size());
+        benchmark::DoNotOptimize(s._filteredSelection().size());
 }
 
 void corpusAndQuery(benchmark::internal::Benchmark* b) {

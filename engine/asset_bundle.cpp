@@ -59,7 +59,10 @@ AssetData AssetBundle::loadSync(const QString& key) {
 }
 
 QCoro::Task<AssetData> AssetBundle::load(const QString& key) {
-    co_return co_await QtConcurrent::run([key] { return loadSync(key); });
+    // A function and its arguments, never a capturing lambda: this compiler
+    // destroys a temporary made in a co_await expression twice, and a lambda's
+    // captured text would be released twice.
+    co_return co_await QtConcurrent::run(&AssetBundle::loadSync, key);
 }
 
 } // namespace velmo::engine

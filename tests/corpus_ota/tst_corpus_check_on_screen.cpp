@@ -167,6 +167,54 @@ private Q_SLOTS:
         QCOMPARE(f.state._selectedIndex, index);
     }
 
+    // Under a query the new corpus's list is made on a worker with its index:
+    // it is the list a search on the spot gives, and the poem on screen is
+    // kept. A query still being searched when the update lands is searched
+    // again over the new corpus.
+    void replacementUnderAQuery_data() {
+        QTest::addColumn<QString>("typed"); // searched on a worker while the update runs, if any
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("current");
+        QTest::newRow("query kept") << QString()
+                                    << QStringList{"cloud0", "cloud1", "cloud2", "builtin1", "cloud4"}
+                                    << "builtin1";
+        QTest::newRow("query typed meanwhile") << "诗3" << QStringList{"builtin1"} << "builtin1";
+    }
+    void replacementUnderAQuery() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, current);
+        Fixture f;
+        QJsonArray cloud = QJsonDocument::fromJson(test::corpusOf(5, "cloud")).array();
+        QJsonObject moved = cloud[3].toObject();
+        moved["id"] = "builtin1";
+        moved["slug"] = "builtin1";
+        cloud[3] = moved;
+        TestResponse manifest = TestResponse::json(R"({"version": "v8", "count": 5})");
+        manifest.hold = true;
+        f.server.route(kManifest, manifest);
+        f.server.route(kCorpus, TestResponse::json(QJsonDocument(cloud).toJson()));
+        f.start();
+        f.state._searchNow(QStringLiteral("诗"));
+        f.state.selectLibraryRow(1);
+        QCOMPARE(f.state.currentPoem()->id, QStringLiteral("builtin1"));
+        QTRY_COMPARE(f.server.heldCount(), 1);
+        f.state._searchOnWorkerFrom = 0;
+        if (!typed.isEmpty())
+            f.state._searchNow(typed);
+        f.server.release();
+        QTRY_VERIFY(!f.state._corpusChecking && !f.state._searchRunning());
+        QCOMPARE(f.state._poems.size(), 5);
+        QCOMPARE(f.state._searchQuery, typed.isEmpty() ? QStringLiteral("诗") : typed);
+        QStringList listed;
+        for (const Poem& p : f.state._filteredPoems())
+            listed.append(p.id);
+        QCOMPARE(listed, expected);
+        f.state._filteredCache.reset(); // searched again on the spot
+        QCOMPARE(f.state._filteredPoems().size(), expected.size());
+        QCOMPARE(f.state.currentPoem()->id, current);
+    }
+
     void silentCheckWithoutNewsKeepsTheStatus_data() {
         QTest::addColumn<TestResponse>("manifest");
         QTest::addColumn<QString>("version");

@@ -24,6 +24,15 @@ void TstAssetBundle::readsFromTheOverriddenRoot() {
     QVERIFY(!missing.bytes);
     QVERIFY(missing.path.endsWith(QStringLiteral("data/none.json")));
     QVERIFY(!missing.error.isEmpty());
+    // A key made at run time (not a literal, whose text is never freed) is
+    // given back exactly once however the load is awaited; the sanitizer
+    // build reports any second release.
+    for (int i = 0; i < 3; ++i) {
+        const QString key = QStringLiteral("assets/data/%1.json").arg(QLatin1Char('x'));
+        const AssetData again = QCoro::waitFor(AssetBundle::load(key));
+        QCOMPARE(again.bytes.value_or(QByteArray()), QByteArray("[1]"));
+        QCOMPARE(key, QStringLiteral("assets/data/x.json"));
+    }
 }
 
 void TstAssetBundle::refusesKeysOutsideTheRoot_data() {

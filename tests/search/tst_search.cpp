@@ -482,6 +482,100 @@ private Q_SLOTS:
         state->_themeFilter = u("无此题材");
         QCOMPARE(state->currentPoem()->id, u("jingyesi")); // empty list: the first poem
     }
+
+    // A large corpus is searched on a worker: the list it leaves is the one
+    // the search on the spot gives, for Chinese and Latin queries, with every
+    // filter and scope, the pinyin keys included (built on the worker).
+    void workerSearchListsTheSame_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("scope");
+        QTest::addColumn<QString>("era");
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("one character") << u("明") << u("all") << u("全部") << QString();
+        QTest::newRow("two characters, ranked") << u("明月") << u("all") << u("全部") << QString();
+        QTest::newRow("traditional lines") << u("舉頭") << u("all") << u("全部") << QString();
+        QTest::newRow("title scope") << u("风") << u("title") << u("全部") << QString();
+        QTest::newRow("author scope") << u("明月") << u("author") << u("全部") << QString();
+        QTest::newRow("era filter") << u("风") << u("all") << u("宋金") << QString();
+        QTest::newRow("theme filter") << u("明") << u("all") << u("全部") << u("山水田园");
+        QTest::newRow("pinyin") << u("li bai") << u("all") << u("全部") << QString();
+        QTest::newRow("pinyin in a title scope") << u("libai") << u("title") << u("全部") << QString();
+        QTest::newRow("english") << u("moon") << u("all") << u("全部") << QString();
+        QTest::newRow("no match") << u("不存在") << u("all") << u("全部") << QString();
+    }
+    void workerSearchListsTheSame() {
+        QFETCH(QString, query);
+        QFETCH(QString, scope);
+        QFETCH(QString, era);
+        QFETCH(QString, theme);
+        state->_searchScope = scope;
+        state->_eraFilter = era;
+        if (!theme.isEmpty())
+            state->_themeFilter = theme;
+        state->_searchQuery = query;
+        const QStringList onTheSpot = ids(state->_filteredPoems());
+
+        state->_searchQuery.clear();
+        state->_filteredCache.reset();
+        state->_latinKeys.reset();
+        state->_selectedIndex = 2;
+        state->_searchOnWorkerFrom = 0;
+        QSignalSpy changed(state.get(), &HomeShellState::changed);
+        state->_searchNow(query);
+        QVERIFY(state->_searchRunning());
+        QCOMPARE(state->_searchQuery, QString()); // the list on screen stays until the result is in
+        QTRY_VERIFY(!state->_searchRunning());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(state->_searchQuery, query);
+        QCOMPARE(state->_selectedIndex, 0);
+        QVERIFY(state->_filteredCache.has_value()); // answered from the worker's list, not searched again
+        QCOMPARE(ids(state->_filteredPoems()), onTheSpot);
+    }
+
+    // Typing outruns the worker: only the latest query's list is ever shown,
+    // and a result for a corpus replaced meanwhile, or for a query cleared
+    // meanwhile, is dropped.
+    void staleSearchResultsAreDropped() {
+        state->_searchOnWorkerFrom = 0;
+        QStringList shown;
+        connect(state.get(), &HomeShellState::changed, this, [&] { shown.append(state->_searchQuery); });
+        state->_searchNow(u("明"));
+        state->_searchNow(u("明月"));
+        state->_searchNow(u("li bai"));
+        QTRY_VERIFY(!state->_searchRunning());
+        QCOMPARE(shown, QStringList{u("li bai")});
+        QCOMPARE(ids(state->_filteredPoems()), (QStringList{u("libai"), u("jingyesi")}));
+
+        shown.clear();
+        state->_searchNow(u("风"));
+        state->_onSearchChanged(QString());
+        QTRY_VERIFY(!state->_searchRunning());
+        QCOMPARE(state->_searchQuery, QString());
+        QCOMPARE(shown, QStringList{QString()});
+
+        shown.clear();
+        state->_searchNow(u("风"));
+        QList<Poem> replacement = corpus().mid(0, 3);
+        state->_poems = replacement;
+        state->_searchIndex = HomeShellState::_buildSearchIndex(state->_poems);
+        QTRY_VERIFY(!state->_searchRunning());
+        QCOMPARE(state->_searchQuery, QString());
+        QVERIFY(shown.isEmpty());
+
+        state->_searchNow(u("明"));
+        state->dispose();
+        QTRY_VERIFY(!state->_searchRunning());
+        QCOMPARE(state->_searchQuery, QString());
+    }
+
+    // A search that is told to stop leaves nothing rather than a part.
+    void cancelledSelectionIsEmpty() {
+        const QList<Poem> poems = corpus();
+        const SearchIndex index = buildSearchIndex(poems);
+        const PoemFilters all;
+        QVERIFY(!selectPoems(poems, index, all, u("明"), nullptr, [] { return false; }).isEmpty());
+        QVERIFY(selectPoems(poems, index, all, u("明"), nullptr, [] { return true; }).isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSearch)

@@ -18,7 +18,7 @@ void HomeShellState::_switchLocale(const LocaleItem& item, bool followSystem) {
         _ttsDialect = item.code; // follows the language for now; only the user's own choice is saved
     Q_EMIT changed();
 
-    const QList<Poem> list = _filteredPoems();
+    const PoemSelection list = _filteredSelection();
     if (!list.isEmpty() && hooks.syncPageIdentity)
         hooks.syncPageIdentity(list.at(std::clamp<qsizetype>(_selectedIndex, 0, list.size() - 1)), item);
     if (!_poems.isEmpty() && hooks.syncDailyWidget)

@@ -48,7 +48,7 @@ void HomeShellState::followCurrentPoem() {
 }
 
 void HomeShellState::selectLibraryRow(int row) {
-    const QList<Poem> list = _filteredPoems();
+    const PoemSelection list = _filteredSelection();
     if (row < 0 || row >= list.size())
         return;
     stopReadAloud();
@@ -60,11 +60,17 @@ void HomeShellState::selectLibraryRow(int row) {
 }
 
 void HomeShellState::_selectPoemAndRead(const Poem& poem, const LocaleItem& locale, const QList<Poem>& list) {
+    _selectPoemAndRead(poem, locale, PoemSelection(list));
+}
+
+void HomeShellState::_selectPoemAndRead(const Poem& poem, const LocaleItem& locale,
+                                        const PoemSelection& list) {
     stopReadAloud();
     auto byId = [&poem](const Poem& p) { return p.id == poem.id; };
-    qsizetype i = std::find_if(list.begin(), list.end(), byId) - list.begin();
-    if (i >= list.size()) {
+    qsizetype i = list.indexOfId(poem.id);
+    if (i < 0) {
         // Hidden by the filters: show it among the whole corpus.
+        dropRunningSearches(); // a query still being searched would hide it again
         _eraFilter = kAllEras;
         _searchQuery.clear();
         _searchText.clear();
@@ -73,7 +79,9 @@ void HomeShellState::_selectPoemAndRead(const Poem& poem, const LocaleItem& loca
         _themeFilter.reset();
         _emotionFilter.reset();
         _authorFilter.reset();
-        i = std::find_if(_poems.begin(), _poems.end(), byId) - _poems.begin();
+        // Read through const: the corpus is shared with the lists and searches
+        // that hold it, and a write access would copy every poem.
+        i = std::find_if(_poems.cbegin(), _poems.cend(), byId) - _poems.cbegin();
         if (i >= _poems.size())
             i = 0;
     }
@@ -86,7 +94,7 @@ void HomeShellState::_selectPoemAndRead(const Poem& poem, const LocaleItem& loca
 }
 
 void HomeShellState::selectAdjacentPoem(int step) {
-    const qsizetype count = _filteredPoems().size();
+    const qsizetype count = _filteredSelection().size();
     if (count == 0)
         return;
     const int current = std::clamp<int>(_selectedIndex, 0, int(count) - 1);

@@ -37,6 +37,43 @@ struct CorpusLookups {
     int routeIndex = -1; // the poem the start address names
 };
 
+// What a new corpus needs before it replaces the one on screen.
+struct PrepareInputs {
+    PoemFilters filters;
+    QString q; // normalized
+    QString shownId;
+    bool latin = false;
+    CharLexicon lexicon;
+    QHash<QString, PoemNotesResult> notes;
+    qsizetype notesCount = 0;
+};
+
+struct PreparedCorpus {
+    SearchIndex index;
+    std::optional<PoemSelection> list; // what the filters and query leave of it
+    qsizetype shownRow = -1;           // where the poem on screen stands in list
+    std::shared_ptr<const latin::Index> latinKeys;
+    qsizetype latinNotes = -1;
+};
+
+PreparedCorpus prepareCorpus(const QList<Poem>& poems, const PrepareInputs& in) {
+    PreparedCorpus out;
+    out.index = HomeShellState::_buildSearchIndex(poems);
+    if (corpusWorkCancelled())
+        return out;
+    if (in.latin) {
+        out.latinKeys = std::make_shared<const latin::Index>(
+            HomeShellState::_buildLatinKeys(poems, in.lexicon, in.notes));
+        out.latinNotes = in.notesCount;
+        if (corpusWorkCancelled())
+            return {};
+    }
+    out.list = selectPoems(poems, out.index, in.filters, in.q, out.latinKeys.get());
+    if (!in.shownId.isEmpty())
+        out.shownRow = out.list->indexOfId(in.shownId);
+    return out;
+}
+
 CorpusLookups prepareLookups(const QList<Poem>& poems, const std::optional<QString>& slug) {
     CorpusLookups out;
     out.searchIndex = HomeShellState::_buildSearchIndex(poems);
@@ -71,7 +108,7 @@ namespace {
 struct ParkedCorpus {
     QList<Poem> poems;
     SearchIndex searchIndex;
-    std::optional<QList<Poem>> filtered;
+    std::optional<PoemSelection> filtered;
     std::shared_ptr<const latin::Index> latinKeys;
 };
 std::vector<ParkedCorpus*> g_parked;
@@ -101,7 +138,7 @@ QString HomeShellState::_detectLocaleCode(const QList<LocaleItem>& catalogue,
 }
 
 std::optional<Poem> HomeShellState::currentPoem() const {
-    const QList<Poem> list = _filteredPoems();
+    const PoemSelection list = _filteredSelection();
     if (!list.isEmpty())
         return list.at(std::clamp<qsizetype>(_selectedIndex, 0, list.size() - 1));
     if (!_poems.isEmpty())
@@ -121,6 +158,7 @@ ShellLayout HomeShellState::layoutFor(int windowWidth) const {
 
 void HomeShellState::dispose() {
     cancelSearchDebounce();
+    dropRunningSearches();
     _searchText.clear();
     m_disposed = true;
     _tts.stop();
@@ -270,7 +308,7 @@ QCoro::Task<> HomeShellState::_loadData() {
     if (!savedBookmarks.isEmpty())
         _bookmarks = savedBookmarks;
     else
-        _bookmarks.insert(_poems.first().id); // in memory only until the user changes a bookmark
+        _bookmarks.insert(_poems.constFirst().id); // in memory only until the user changes a bookmark
     const Poem& first = _poems.at(initialIndex);
     const QStringList lines = first.linesFor(_activeLocale);
     const QString firstLine = lines.isEmpty() ? QString() : lines.first();
@@ -364,36 +402,68 @@ QCoro::Task<> HomeShellState::_checkCorpusOta(bool silent) {
     const CorpusOtaResult result = co_await CorpusOtaService::checkAndUpdate(_poems.size(), !silent);
     if (!self || m_disposed)
         co_return;
-    // The new corpus's index is built on a worker; the screen keeps the old
-    // corpus meanwhile.
+    // The new corpus's index, and the list the filters and query leave of
+    // it, are made on a worker; the screen keeps the old corpus meanwhile.
     const bool replacing = result.updated && result.poems && !result.poems->isEmpty();
-    SearchIndex index;
+    PreparedCorpus prepared;
+    QString preparedKey;
     if (replacing) {
-        index = co_await QtConcurrent::run(_buildSearchIndex, *result.poems);
+        PrepareInputs in;
+        in.filters = currentFilters();
+        in.q = normalizedQuery(_searchQuery);
+        if (const std::optional<Poem> shown = currentPoem())
+            in.shownId = shown->id;
+        if (latin::parseQuery(in.q).latin) {
+            in.latin = true;
+            in.lexicon = _lexicon;
+            in.notesCount = notesService().cachedCount();
+            if (in.notesCount != 0)
+                in.notes = notesService().cachedSnapshot();
+        }
+        preparedKey = filterSignature(result.poems->size(), in.filters, in.q);
+        const QString shownId = in.shownId;
+        prepared = co_await QtConcurrent::run(prepareCorpus, *result.poems, std::move(in));
         if (!self || m_disposed)
             co_return;
+        // The poem on screen may have changed meanwhile: the row found is for the one asked about.
+        if (const std::optional<Poem> shown = currentPoem(); !shown || shown->id != shownId)
+            prepared.shownRow = -2;
     }
     const bool zh = _activeLocale.code.startsWith(QLatin1String("zh"));
     _corpusChecking = false;
     _corpusVersion = result.version;
     QList<Poem> replaced;
     SearchIndex replacedIndex;
+    std::shared_ptr<const latin::Index> replacedKeys;
+    std::optional<QString> searchAgain;
     if (replacing) {
         const std::optional<Poem> shown = currentPoem();
+        // A search still running reads the old corpus: its list would not
+        // fit. It starts again over the new one below.
+        searchAgain = m_pendingQuery;
+        dropRunningSearches();
         replaced = std::exchange(_poems, *result.poems);
-        replacedIndex = std::exchange(_searchIndex, std::move(index));
+        replacedIndex = std::exchange(_searchIndex, std::move(prepared.index));
+        replacedKeys = std::exchange(_latinKeys, std::move(prepared.latinKeys));
+        _latinKeysNotes = prepared.latinNotes;
+        m_latinSlot.reset();
         _filteredCache.reset();
         _filteredCacheKey.clear();
+        const bool sameInputs =
+            prepared.list &&
+            filterSignature(_poems.size(), currentFilters(), normalizedQuery(_searchQuery)) == preparedKey;
+        if (sameInputs) {
+            _filteredCache = std::move(*prepared.list);
+            _filteredCacheKey = preparedKey;
+        }
         // The reader keeps the poem on screen when the new corpus still has it;
         // otherwise the index stays and shows whatever sits there now.
         if (shown) {
-            const QList<Poem> list = _filteredPoems();
-            for (qsizetype i = 0; i < list.size(); ++i) {
-                if (list[i].id == shown->id) {
-                    _selectedIndex = int(i);
-                    break;
-                }
-            }
+            const qsizetype row = sameInputs && prepared.shownRow != -2
+                                      ? prepared.shownRow
+                                      : _filteredSelection().indexOfId(shown->id);
+            if (row >= 0)
+                _selectedIndex = int(row);
         }
         const QString n = QString::number(_poems.size());
         _corpusStatus = zh ? QStringLiteral("✓ 已同步最新云端诗词库（") + n + QStringLiteral(" 篇）")
@@ -408,9 +478,13 @@ QCoro::Task<> HomeShellState::_checkCorpusOta(bool silent) {
                                : QStringLiteral("Offline — using local corpus");
     }
     Q_EMIT changed();
+    if (searchAgain)
+        commitSearchQuery(*searchAgain);
     // Giving back hundreds of thousands of poems takes far longer than a frame.
     if (replaced.size() >= 1000)
-        (void)QtConcurrent::run([poems = std::move(replaced), index = std::move(replacedIndex)]() mutable {
+        (void)QtConcurrent::run([poems = std::move(replaced), index = std::move(replacedIndex),
+                                 keys = std::move(replacedKeys)]() mutable {
+            keys.reset();
             index = SearchIndex();
             poems = QList<Poem>();
         });

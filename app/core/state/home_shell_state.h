@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +27,8 @@
 class QTimer;
 
 namespace velmo {
+
+struct LatinKeySlot;
 
 enum class ShellLayout { loading, failed, mini, desktop, narrow };
 
@@ -68,9 +71,12 @@ public:
     // ---- fields (defaults are those of a new screen) ----
     QList<Poem> _poems;
     SearchIndex _searchIndex;
-    // Memo of _filteredPoems for the signature in _filteredCacheKey.
-    mutable std::optional<QList<Poem>> _filteredCache;
+    // Memo of _filteredSelection for the signature in _filteredCacheKey.
+    mutable std::optional<PoemSelection> _filteredCache;
     mutable QString _filteredCacheKey;
+    // From this many poems on, a new query is searched on a worker and the
+    // list changes once its result is in; smaller corpora are searched at once.
+    qsizetype _searchOnWorkerFrom = 20'000;
     // Pinyin and English keys for queries in Latin letters, built on the first
     // such query and again when the corpus or the cached notes change.
     mutable std::shared_ptr<const latin::Index> _latinKeys;
@@ -127,9 +133,14 @@ public:
     // ---- derived ----
     // The poems the filters and the committed query leave, ranked when there is a query.
     QList<Poem> _filteredPoems() const;
+    // The same list as positions in the corpus: what views and operations read.
+    PoemSelection _filteredSelection() const;
     // The first line of poem that contains the committed query.
     std::optional<QString> _matchedSnippet(const Poem& poem, const LocaleItem& locale) const;
     static SearchIndex _buildSearchIndex(const QList<Poem>& poems) { return buildSearchIndex(poems); }
+    // Pinyin and English keys: the corpus's translations and the notes cached so far.
+    static latin::Index _buildLatinKeys(const QList<Poem>& poems, const CharLexicon& lexicon,
+                                        const QHash<QString, PoemNotesResult>& notes);
     static QList<MobileClause> _splitMobileClausesWithOffsets(const QStringList& lines,
                                                               const QList<int>& lineStarts) {
         return splitMobileClausesWithOffsets(lines, lineStarts);
@@ -165,6 +176,7 @@ public:
     // Makes poem current from a list it was picked from; a poem the list
     // does not hold resets filters and query and is found in the corpus.
     void _selectPoemAndRead(const Poem& poem, const LocaleItem& locale, const QList<Poem>& list);
+    void _selectPoemAndRead(const Poem& poem, const LocaleItem& locale, const PoemSelection& list);
     // The previous (-1) or next (+1) poem of the filtered list, clamped.
     void selectAdjacentPoem(int step);
 
@@ -204,6 +216,10 @@ public:
 
     // Every edit of the search box; the query follows once typing pauses.
     void _onSearchChanged(const QString& text);
+    // Commits text as the query without waiting for typing to pause.
+    void _searchNow(const QString& text);
+    // A search of a large corpus is under way on a worker.
+    bool _searchRunning() const { return m_searchesInFlight > 0; }
     // Dynasty, theme, emotion and author filters off; era, scope and query stay.
     void _clearCategoryFilters();
     void _setEraFilter(const QString& era);
@@ -277,6 +293,10 @@ private:
     void saveAnnotationToggles() const;
     PoemFilters currentFilters() const;
     void commitSearchQuery(const QString& query);
+    void applySearchQuery(const QString& query);
+    QCoro::Task<> searchOnWorker(QString query);
+    // Ends searches still running: their results would be stale.
+    void dropRunningSearches();
     void cancelSearchDebounce();
     void ensureNotesForCurrentPoem();
     QCoro::Task<> loadNotesAfterFrame(QString key, QString slug, QString code);
@@ -288,6 +308,15 @@ private:
     QString m_shownPoemId; // the poem the last change left on screen
     bool m_disposed = false;
     QPointer<PoemNotesService> m_notes;
+    // Bumped by every new search and corpus: a worker whose number is no
+    // longer current stops early and its result is dropped.
+    std::shared_ptr<std::atomic<quint64>> m_searchGeneration = std::make_shared<std::atomic<quint64>>(0);
+    int m_searchesInFlight = 0;
+    // The query the latest search on a worker is for, until its list is in.
+    std::optional<QString> m_pendingQuery;
+    // Latin keys built by workers, shared between searches of one corpus so
+    // that keystrokes in quick succession build them once.
+    std::shared_ptr<LatinKeySlot> m_latinSlot;
 };
 
 } // namespace velmo

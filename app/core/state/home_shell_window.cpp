@@ -111,7 +111,7 @@ void HomeShellState::_openPoemBySlug(const QString& slug) {
     const QString key = slug.trimmed();
     for (const Poem& poem : std::as_const(_poems)) {
         if (poem.matchesKey(key)) {
-            _selectPoemAndRead(poem, _activeLocale, _filteredPoems());
+            _selectPoemAndRead(poem, _activeLocale, _filteredSelection());
             return;
         }
     }

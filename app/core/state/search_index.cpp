@@ -171,23 +171,33 @@ int latinScoreFor(const latin::Keys& k, const latin::Query& q, Scope scope) {
 
 QList<Poem> filterPoems(const QList<Poem>& poems, const SearchIndex& index, const PoemFilters& filters,
                         const QString& q, const latin::Index* latinKeys) {
-    QList<Poem> out;
+    return selectPoems(poems, index, filters, q, latinKeys).toList();
+}
+
+PoemSelection selectPoems(const QList<Poem>& poems, const SearchIndex& index, const PoemFilters& filters,
+                          const QString& q, const latin::Index* latinKeys,
+                          const std::function<bool()>& cancelled) {
+    const bool filtered = hasCategoryFilter(filters);
+    // Nothing narrows the list: the corpus itself.
+    if (q.isEmpty() && !filtered)
+        return PoemSelection(poems);
+    const auto stop = [&cancelled](qsizetype i) { return (i & 4095) == 0 && cancelled && cancelled(); };
+    QList<int> rows;
     if (q.isEmpty()) {
-        // Nothing narrows the list: the corpus itself, shared rather than copied.
-        if (!hasCategoryFilter(filters))
-            return poems;
-        for (const Poem& p : poems)
-            if (passesFilters(p, filters))
-                out.append(p);
-        return out;
+        for (qsizetype i = 0; i < poems.size(); ++i) {
+            if (stop(i))
+                return {};
+            if (passesFilters(poems[i], filters))
+                rows.append(int(i));
+        }
+        return PoemSelection(poems, std::move(rows));
     }
     // One bucket per score, filled in corpus order: concatenating them from
     // the highest score down is a stable sort by descending score.
     constexpr std::array<int, 9> kScores = {score::exactTitle, score::title,       score::authorScope,
                                             score::author,     score::linesStart,  score::lines,
                                             score::latinTitle, score::latinAuthor, score::latinText};
-    std::array<QList<const Poem*>, kScores.size()> buckets;
-    const bool filtered = hasCategoryFilter(filters);
+    std::array<QList<int>, kScores.size()> buckets;
     const Scope scope = scopeOf(filters.scope);
     const latin::Query latinQuery = latinKeys ? latin::parseQuery(q) : latin::Query{};
     const bool useLatin =
@@ -195,18 +205,18 @@ QList<Poem> filterPoems(const QList<Poem>& poems, const SearchIndex& index, cons
     // An index built for another corpus matches nothing beyond the poems both share.
     const qsizetype count = std::min(index.size(), poems.size());
     for (qsizetype i = 0; i < count; ++i) {
-        const detail::PoemSearchEntry& e = index[i];
-        const Poem& poem = poems[i];
-        if (filtered && !passesFilters(poem, filters))
+        if (stop(i))
+            return {};
+        if (filtered && !passesFilters(poems[i], filters))
             continue;
-        int s = scoreFor(e, q, scope);
+        int s = scoreFor(index[i], q, scope);
         if (s <= 0 && useLatin)
             s = latinScoreFor(latinKeys->keys[i], latinQuery, scope);
         if (s <= 0)
             continue;
         for (size_t b = 0; b < kScores.size(); ++b) {
             if (kScores[b] == s) {
-                buckets[b].append(&poem);
+                buckets[b].append(int(i));
                 break;
             }
         }
@@ -214,10 +224,26 @@ QList<Poem> filterPoems(const QList<Poem>& poems, const SearchIndex& index, cons
     qsizetype total = 0;
     for (const auto& bucket : buckets)
         total += bucket.size();
-    out.reserve(total);
+    rows.reserve(total);
     for (const auto& bucket : buckets)
-        for (const Poem* p : bucket)
-            out.append(*p);
+        rows.append(bucket);
+    return PoemSelection(poems, std::move(rows));
+}
+
+qsizetype PoemSelection::indexOfId(const QString& id) const {
+    for (qsizetype i = 0; i < size(); ++i)
+        if (at(i).id == id)
+            return i;
+    return -1;
+}
+
+QList<Poem> PoemSelection::toList() const {
+    if (m_whole)
+        return m_corpus;
+    QList<Poem> out;
+    out.reserve(m_rows.size());
+    for (const int row : m_rows)
+        out.append(m_corpus.at(row));
     return out;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace velmo {
@@ -62,6 +63,36 @@ namespace latin {
 struct Index;
 }
 
+// A list of poems kept as their positions in a corpus, so that a search of a
+// large corpus copies no poem. It holds the corpus it points into (shared,
+// never written), so it stays whole when the state takes another corpus and
+// may be handed between threads.
+class PoemSelection {
+public:
+    PoemSelection() = default;
+    // Every poem of list, in its order.
+    PoemSelection(QList<Poem> list) : m_corpus(std::move(list)), m_whole(true) {}
+    // The poems of corpus at rows, in that order.
+    PoemSelection(QList<Poem> corpus, QList<int> rows)
+        : m_corpus(std::move(corpus)), m_rows(std::move(rows)) {}
+
+    qsizetype size() const { return m_whole ? m_corpus.size() : m_rows.size(); }
+    bool isEmpty() const { return size() == 0; }
+    const Poem& at(qsizetype i) const { return m_corpus.at(corpusRow(i)); }
+    // Where the i-th poem of the list stands in the corpus.
+    qsizetype corpusRow(qsizetype i) const { return m_whole ? i : qsizetype(m_rows.at(i)); }
+    // The list position of the poem with this id, or -1.
+    qsizetype indexOfId(const QString& id) const;
+    const QList<Poem>& corpus() const { return m_corpus; }
+    // The poems themselves; the whole corpus is shared rather than copied.
+    QList<Poem> toList() const;
+
+private:
+    QList<Poem> m_corpus;
+    QList<int> m_rows;
+    bool m_whole = false;
+};
+
 SearchIndex buildSearchIndex(const QList<Poem>& poems);
 
 // The committed query as it is matched: trimmed and lowercased.
@@ -81,6 +112,11 @@ bool hasCategoryFilter(const PoemFilters& filters);
 // poems only their pinyin or English matches, after all the others.
 QList<Poem> filterPoems(const QList<Poem>& poems, const SearchIndex& index, const PoemFilters& filters,
                         const QString& q, const latin::Index* latinKeys = nullptr);
+// The same list as positions in poems. A search that cancelled() ends early
+// (checked every few thousand poems) and leaves nothing.
+PoemSelection selectPoems(const QList<Poem>& poems, const SearchIndex& index, const PoemFilters& filters,
+                          const QString& q, const latin::Index* latinKeys = nullptr,
+                          const std::function<bool()>& cancelled = {});
 
 // Differs whenever any input differs: each part is length-prefixed, so no
 // filter text (not even one holding the separator) can pass for another.

@@ -89,7 +89,11 @@ QCoro::Task<std::optional<QByteArray>> readCachedCorpusJsonImpl(QString path) {
 }
 
 QCoro::Task<> writeCachedCorpusJsonImpl(QString path, QByteArray utf8) {
-    co_await QtConcurrent::run(writeWhole, path, utf8);
+    // The text is handed to the worker, not copied: were the UI thread left
+    // holding the last reference, giving back hundreds of megabytes would
+    // stall it for a frame or more. (No capturing lambda here: this compiler
+    // destroys a temporary made in a co_await expression twice.)
+    co_await QtConcurrent::run(writeWhole, path, std::move(utf8));
 }
 
 } // namespace velmo

@@ -7,6 +7,9 @@
 #include "app/ui/common/reader_theme.h"
 
 #include <QPainter>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QTimer>
 
 namespace velmo {
 
@@ -43,7 +46,7 @@ QVariant PoemListModel::data(const QModelIndex& index, int role) const {
 }
 
 bool PoemListModel::refresh() {
-    const QList<Poem> list = m_state->_filteredPoems();
+    const PoemSelection list = m_state->_filteredSelection();
     const auto current = m_state->currentPoem();
     m_currentId = current ? current->id : QString();
     // The filter signature names the list; the locale changes every row's texts.
@@ -60,6 +63,40 @@ bool PoemListModel::refresh() {
     m_localeCode = m_state->_activeLocale.code;
     endResetModel();
     return true;
+}
+
+namespace {
+// About a millisecond of layout per turn of the event loop.
+constexpr int kListLayoutBatch = 10'000;
+// How long a scroll waits for its row to be laid out: well beyond the
+// largest corpus at one batch a turn.
+constexpr int kScrollRetries = 100;
+constexpr int kScrollRetryMs = 10;
+
+// Only the latest scroll asked of a list is carried out.
+const char* const kScrollTicket = "velmoScrollTicket";
+
+void scrollWhenLaidOut(QPointer<QListView> list, QPersistentModelIndex row, int retries, qint64 ticket) {
+    if (!list || !row.isValid() || list->property(kScrollTicket).toLongLong() != ticket)
+        return;
+    if (list->visualRect(row).isValid() || retries <= 0) {
+        list->scrollTo(row, QAbstractItemView::EnsureVisible);
+        return;
+    }
+    QTimer::singleShot(kScrollRetryMs, list,
+                       [list, row, retries, ticket] { scrollWhenLaidOut(list, row, retries - 1, ticket); });
+}
+} // namespace
+
+void setUpLongList(QListView* list) {
+    list->setLayoutMode(QListView::Batched);
+    list->setBatchSize(kListLayoutBatch);
+}
+
+void scrollToRowOnceLaidOut(QListView* list, const QModelIndex& row) {
+    const qint64 ticket = list->property(kScrollTicket).toLongLong() + 1;
+    list->setProperty(kScrollTicket, ticket);
+    scrollWhenLaidOut(list, row, kScrollRetries, ticket);
 }
 
 PoemListDelegate::PoemListDelegate(const ReaderTheme* theme, const PoemListModel* model, QObject* parent)

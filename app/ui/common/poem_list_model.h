@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/core/models/poem.h"
+#include "app/core/state/search_index.h"
 
 #include <QAbstractListModel>
+#include <QListView>
 #include <QStyledItemDelegate>
 
 namespace velmo {
@@ -31,17 +33,26 @@ public:
     // Takes the state's filtered list; resets only when that list changed.
     // Returns true on a reset.
     bool refresh();
-    const QList<Poem>& poems() const { return m_poems; }
+    // The listed poems as positions in the corpus: a row's poem is read only
+    // when the view draws or opens that row.
+    const PoemSelection& poems() const { return m_poems; }
     bool hasQuery() const { return m_hasQuery; }
 
 private:
     const HomeShellState* m_state;
-    QList<Poem> m_poems;
+    PoemSelection m_poems;
     QString m_listKey;
     QString m_currentId;
     QString m_localeCode;
     bool m_hasQuery = false;
 };
+
+// A list of a whole large corpus is laid out in batches over several turns
+// of the event loop, so that no turn lays out hundreds of thousands of rows.
+void setUpLongList(QListView* list);
+// Scrolls row into sight (when it is not already), waiting while the batches
+// before it are still being laid out.
+void scrollToRowOnceLaidOut(QListView* list, const QModelIndex& row);
 
 // Paints one library row: title, era · poet · form, the matching line, a
 // bookmark mark, and a tint for the current poem. Every row has the same

@@ -94,6 +94,7 @@ SidebarView::SidebarView(HomeShellState* state, const ReaderTheme* theme, QWidge
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);
     m_list->setUniformItemSizes(true);
+    setUpLongList(m_list);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -332,7 +333,7 @@ void SidebarView::scrollToCurrent() {
         return;
     // Keeps the current row in sight when it moves by keyboard or filters,
     // without jumping when it is already shown.
-    m_list->scrollTo(m_model->index(m_lastCurrentRow), QAbstractItemView::EnsureVisible);
+    scrollToRowOnceLaidOut(m_list, m_model->index(m_lastCurrentRow));
 }
 
 } // namespace velmo

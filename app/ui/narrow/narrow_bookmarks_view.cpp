@@ -136,9 +136,9 @@ void NarrowBookmarksView::refresh() {
                 [this, id] { m_state->removeBookmark(id); });
         connect(card, &BookmarkCard::clicked, this, [this, id] {
             // The poem as it is now in the corpus; the filtered list decides whether filters reset.
-            for (const Poem& poem : m_state->_poems)
+            for (const Poem& poem : std::as_const(m_state->_poems))
                 if (poem.id == id) {
-                    m_state->_selectPoemAndRead(poem, m_state->_activeLocale, m_state->_filteredPoems());
+                    m_state->_selectPoemAndRead(poem, m_state->_activeLocale, m_state->_filteredSelection());
                     return;
                 }
         });

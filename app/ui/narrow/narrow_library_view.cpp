@@ -146,6 +146,7 @@ NarrowLibraryView::NarrowLibraryView(HomeShellState* state, const ReaderTheme* t
     m_list->setModel(m_model);
     m_list->setItemDelegate(new NarrowPoemDelegate(theme, this));
     m_list->setUniformItemSizes(true);
+    setUpLongList(m_list);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -196,7 +197,7 @@ bool NarrowLibraryView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void NarrowLibraryView::openRow(int row) {
-    const QList<Poem> list = m_model->poems();
+    const PoemSelection list = m_model->poems();
     if (row < 0 || row >= list.size())
         return;
     m_state->_selectPoemAndRead(list.at(row), m_state->_activeLocale, list);
@@ -291,7 +292,7 @@ void NarrowLibraryView::refresh() {
     if (reset || current != m_lastCurrentRow) {
         m_lastCurrentRow = current;
         if (current >= 0)
-            m_list->scrollTo(m_model->index(current), QAbstractItemView::EnsureVisible);
+            scrollToRowOnceLaidOut(m_list, m_model->index(current));
         else
             m_list->scrollToTop();
     }

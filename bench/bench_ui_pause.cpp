@@ -1,0 +1,381 @@
+// How long the UI thread of the real main screen goes without turning its
+// event loop, with a large corpus (default: 330,000 poems from
+// tools/gen_synthetic_corpus.py, or the file VELMO_BENCH_CORPUS names), for
+//   1. start-up to the first frame of the loaded screen (corpus in the cache),
+//   2. searches: one character, two characters, pinyin ("li bai"), clearing
+//      the query, and typing that outruns the search,
+//   3. a corpus update swapped in (downloaded from a local service).
+// For each the longest gap between ticks of a 4 ms timer is reported, with
+// the single event that took longest on the UI thread then (its receiver and
+// type) and where its time went (the state's own steps, timed here apart).
+// The goal is one frame at 60 Hz: 16 ms.
+
+#include "app/core/services/corpus_ota_service.h"
+#include "app/core/state/home_shell_state.h"
+#include "app/core/state/latin_search.h"
+#include "app/core/utils/corpus_cache.h"
+#include "app/ui/common/poem_list_model.h"
+#include "app/ui/home_shell.h"
+#include "tests/support/fakes.h"
+#include "tests/support/temp_env.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+
+using namespace velmo;
+
+namespace {
+
+// Times every event the UI thread dispatches from its top level; the longest
+// names what was running during the longest pause.
+class ProbeApp : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        const bool top = m_depth++ == 0;
+        QElapsedTimer t;
+        t.start();
+        const int type = int(event->type());
+        const QString name = top ? describe(receiver) : QString();
+        const bool result = QApplication::notify(receiver, event);
+        --m_depth;
+        if (top) {
+            const qint64 ns = t.nsecsElapsed();
+            if (ns > worstEventNs) {
+                worstEventNs = ns;
+                worstEvent = QStringLiteral("%1, event %2").arg(name).arg(type);
+            }
+        }
+        return result;
+    }
+    static QString describe(QObject* o) {
+        QString s = QString::fromLatin1(o->metaObject()->className());
+        if (!o->objectName().isEmpty())
+            s += QLatin1Char('#') + o->objectName();
+        if (QObject* p = o->parent())
+            s += QStringLiteral(" in ") + QString::fromLatin1(p->metaObject()->className());
+        return s;
+    }
+    void resetWorst() {
+        worstEventNs = 0;
+        worstEvent.clear();
+    }
+    qint64 worstEventNs = 0;
+    QString worstEvent;
+
+private:
+    int m_depth = 0;
+};
+
+qint64 threadCpuNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// The longest gap between two ticks of a 4 ms timer on the UI thread, in
+// wall time and in the UI thread's own processor time (a machine busy with
+// other work stretches the former, not the latter).
+struct PauseProbe {
+    QTimer tick;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 worst = 0;
+    qint64 lastCpu = 0;
+    qint64 worstCpu = 0;
+    PauseProbe() {
+        tick.setInterval(4);
+        tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&tick, &QTimer::timeout, &tick, [this] {
+            const qint64 now = clock.nsecsElapsed();
+            worst = std::max(worst, now - last);
+            last = now;
+            const qint64 cpu = threadCpuNs();
+            worstCpu = std::max(worstCpu, cpu - lastCpu);
+            lastCpu = cpu;
+        });
+    }
+    void start() {
+        static_cast<ProbeApp*>(qApp)->resetWorst();
+        worst = 0;
+        worstCpu = 0;
+        lastCpu = threadCpuNs();
+        clock.start();
+        last = 0;
+        tick.start();
+    }
+    double worstCpuMs() const { return double(std::max(worstCpu, threadCpuNs() - lastCpu)) / 1e6; }
+    // The gap still open counts too.
+    double worstMs() const { return double(std::max(worst, clock.nsecsElapsed() - last)) / 1e6; }
+};
+
+// Turns the event loop from the top (so that the probe sees each event on
+// its own) until done() holds or the time is up.
+bool spin(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        QThread::usleep(200);
+    }
+    return true;
+}
+
+void settle(int ms) {
+    spin([] { return false; }, ms);
+}
+
+// Serves the corpus on its own thread; the manifest only once asked to, so
+// that the check at start-up changes nothing.
+class ServerThread : public QThread {
+public:
+    explicit ServerThread(QByteArray corpus) : m_corpus(std::move(corpus)) {}
+    quint16 port() const { return m_port.loadAcquire(); }
+    void offerUpdate(qsizetype count) { m_count.storeRelease(int(count)); }
+
+protected:
+    void run() override {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, this] {
+            while (QTcpSocket* s = server.nextPendingConnection()) {
+                QObject::connect(s, &QTcpSocket::readyRead, s, [s, this] {
+                    const QByteArray head = s->readAll();
+                    const int count = m_count.loadAcquire();
+                    QByteArray status = "200 OK";
+                    QByteArray body;
+                    if (head.contains("/api/corpus/manifest")) {
+                        if (count < 0)
+                            status = "404 Not Found";
+                        else
+                            body = "{\"version\": \"bench-" + QByteArray::number(count) +
+                                   "\", \"count\": " + QByteArray::number(count) + "}";
+                    } else if (head.contains("/api/corpus/poems.json")) {
+                        body = m_corpus;
+                    } else {
+                        status = "404 Not Found"; // notes and speech: none here
+                    }
+                    s->write("HTTP/1.1 " + status +
+                             "\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
+                             QByteArray::number(body.size()) + "\r\n\r\n");
+                    s->write(body);
+                    s->disconnectFromHost();
+                });
+                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+        m_port.storeRelease(server.serverPort());
+        exec();
+    }
+
+private:
+    QByteArray m_corpus;
+    QAtomicInteger<quint16> m_port{0};
+    QAtomicInteger<int> m_count{-1};
+};
+
+struct Row {
+    QString step;
+    double pauseMs;
+    double busyMs;
+    double eventMs;
+    QString event;
+    QString splits;
+};
+QList<Row> g_rows;
+
+void record(const QString& step, const PauseProbe& probe, const QString& splits = {}) {
+    const auto* app = static_cast<ProbeApp*>(qApp);
+    g_rows.append({step, probe.worstMs(), probe.worstCpuMs(), double(app->worstEventNs) / 1e6,
+                   app->worstEvent, splits});
+    std::printf("%-44s longest pause %7.1f ms, busy %7.1f ms  (longest event %7.1f ms: %s)\n",
+                qPrintable(step), probe.worstMs(), probe.worstCpuMs(), double(app->worstEventNs) / 1e6,
+                qPrintable(app->worstEvent));
+    if (!splits.isEmpty())
+        std::printf("%-44s   %s\n", "", qPrintable(splits));
+    std::fflush(stdout);
+}
+
+double msSince(const QElapsedTimer& t) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The state's own steps of a search, timed one by one on the UI thread: what
+// a search costs wherever it runs.
+QString searchSplits(HomeShellState& s, const QString& query) {
+    const QString kept = s._searchQuery;
+    // The pinyin keys this builds are put back as they were: the search timed
+    // next pays for them as the first Latin query in the app does.
+    const std::shared_ptr<const latin::Index> keptKeys = s._latinKeys;
+    const qsizetype keptNotes = s._latinKeysNotes;
+    s._searchQuery = query;
+    s._filteredCache.reset();
+    QElapsedTimer t;
+    t.start();
+    const qsizetype hits = s._filteredSelection().size();
+    const double filter = msSince(t);
+    t.restart();
+    PoemListModel model(&s);
+    model.refresh();
+    const double model_ = msSince(t);
+    s._searchQuery = kept;
+    s._filteredCache.reset();
+    s._filteredSelection();
+    s._latinKeys = keptKeys;
+    s._latinKeysNotes = keptNotes;
+    return QStringLiteral("splits: list of %1 hits %2 ms, list model fed %3 ms")
+        .arg(hits)
+        .arg(filter, 0, 'f', 1)
+        .arg(model_, 0, 'f', 1);
+}
+
+QString corpusPath() {
+    const QString given = qEnvironmentVariable("VELMO_BENCH_CORPUS");
+    if (!given.isEmpty())
+        return given;
+    static QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/corpus330k.json");
+    if (QProcess::execute(QStringLiteral("python3"),
+                          {QStringLiteral(VELMO_BENCH_ASSETS "/../tools/gen_synthetic_corpus.py"),
+                           QStringLiteral("--count"), QStringLiteral("330000"), QStringLiteral("--out"),
+                           path}) != 0)
+        return {};
+    return path;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    ProbeApp app(argc, argv);
+    const QString corpusFile = corpusPath();
+    QFile in(corpusFile);
+    if (corpusFile.isEmpty() || !in.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "no corpus\n");
+        return 1;
+    }
+    const QByteArray corpus = in.readAll();
+    in.close();
+
+    test::TempEnv env; // the bundled assets of the source tree, XDG folders of its own
+    env.set("VELMO_ASSETS_DIR", QStringLiteral(VELMO_BENCH_ASSETS));
+    test::FakePlugins plugins;
+    ServerThread server(corpus);
+    server.start();
+    while (!server.port())
+        QThread::msleep(1);
+    env.set("VELMO_SERVICE_BASE_URL", QStringLiteral("http://127.0.0.1:%1").arg(server.port()));
+    CorpusOtaService::setTimeouts(std::chrono::seconds(8), std::chrono::seconds(120));
+    QDir().mkpath(QFileInfo(corpusCachePath()).absolutePath());
+    QFile::copy(corpusFile, corpusCachePath());
+
+    PauseProbe probe;
+    probe.start();
+    settle(1000);
+    record(QStringLiteral("idle, 1 s (the machine's own)"), probe);
+
+    HomeShell shell(VelmoSkin::ricePaper, VelmoAppearanceMode::system, {}, {});
+    shell.resize(1440, 900);
+    shell.show();
+    settle(300);
+    HomeShellState& s = shell.state();
+    bool loaded = false;
+    QObject::connect(&shell, &HomeShell::loaded, &shell, [&loaded] { loaded = true; });
+
+    QElapsedTimer total;
+    probe.start();
+    total.start();
+    shell.start();
+    if (!spin([&] { return loaded; }, 120'000)) {
+        std::fprintf(stderr, "start-up did not finish\n");
+        return 1;
+    }
+    const double loadMs = msSince(total);
+    settle(500); // the first frame and what follows it
+    record(QStringLiteral("start-up to first frame (%1 poems, %2 ms)")
+               .arg(s._poems.size())
+               .arg(loadMs, 0, 'f', 0),
+           probe);
+    spin([&] { return !s._corpusChecking; }, 20'000);
+    settle(300);
+
+    const QStringList queries = {QStringLiteral("月"), QStringLiteral("明月"), QStringLiteral("li bai")};
+    for (const QString& q : queries) {
+        const QString splits = searchSplits(s, q);
+        settle(300);
+        probe.start();
+        total.start();
+        s._onSearchChanged(q);
+        spin([&] { return s._searchQuery == q && !s._searchDebounce; }, 60'000);
+        const double searchMs = msSince(total);
+        settle(300);
+        record(QStringLiteral("search \"%1\" (%2 ms to list)").arg(q).arg(searchMs, 0, 'f', 0), probe,
+               splits);
+        probe.start();
+        s._onSearchChanged(QString());
+        spin([&] { return s._searchQuery.isEmpty(); }, 60'000);
+        settle(300);
+        record(QStringLiteral("  query cleared"), probe);
+    }
+
+    // Typing faster than a search runs: each keystroke after the pause that
+    // commits the one before.
+    probe.start();
+    total.start();
+    for (const QString& q : {QStringLiteral("明"), QStringLiteral("明月"), QStringLiteral("明月光")}) {
+        s._onSearchChanged(q);
+        settle(160);
+    }
+    spin([&] { return s._searchQuery == QStringLiteral("明月光") && !s._searchDebounce; }, 60'000);
+    const double typedMs = msSince(total);
+    settle(300);
+    record(QStringLiteral("typing 明 / 明月 / 明月光 (%1 ms)").arg(typedMs, 0, 'f', 0), probe);
+    s._onSearchChanged(QString());
+    spin([&] { return s._searchQuery.isEmpty(); }, 60'000);
+    settle(300);
+
+    // A corpus update of the same size (a new version), swapped in.
+    server.offerUpdate(s._poems.size());
+    const void* before = s._poems.constData();
+    probe.start();
+    total.start();
+    s._checkCorpusOta(false);
+    const bool swapped = spin([&] { return !s._corpusChecking && s._poems.constData() != before; }, 180'000);
+    const double swapMs = msSince(total);
+    settle(1000); // the replaced corpus is let go meanwhile
+    record(QStringLiteral("corpus update swapped in (%1 ms)%2")
+               .arg(swapMs, 0, 'f', 0)
+               .arg(swapped ? QString() : QStringLiteral(" FAILED")),
+           probe);
+
+    server.quit();
+    server.wait();
+    double worst = 0, worstBusy = 0;
+    for (const Row& r : g_rows)
+        if (!r.step.startsWith(QLatin1String("idle"))) {
+            worst = std::max(worst, r.pauseMs);
+            worstBusy = std::max(worstBusy, r.busyMs);
+        }
+    std::printf("\nworst UI-thread pause over all steps: %.1f ms, %.1f ms of it the UI thread's own work"
+                " (goal <= 16 ms) %s\n",
+                worst, worstBusy, worst <= 16 ? "met" : "NOT MET");
+    shell.close();
+    return swapped ? 0 : 1;
+}
