@@ -9,6 +9,7 @@
 #include "engine/asset_bundle.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 
@@ -67,15 +68,21 @@ double bestOf(int runs, F&& f) {
 
 void exportPoster(benchmark::State& st, const char* slug) {
     const Poster p = posterFor(QString::fromUtf8(slug));
-    double total = 0;
     for (auto _ : st) {
-        const auto t0 = std::chrono::steady_clock::now();
         const PosterPng png = exportPosterPng(p.content, p.size);
         benchmark::DoNotOptimize(png.png.data());
-        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
     const QImage blank = blankLike(p);
-    const double floor = bestOf(3, [&] { benchmark::DoNotOptimize(encodePng(blank).data()); });
+    // The ratio: export and floor timed in turns, seven of each, median against
+    // median, so load that comes and goes on a shared machine hits both alike.
+    QList<double> exports, floors;
+    for (int i = 0; i < 7; ++i) {
+        exports << bestOf(1, [&] { benchmark::DoNotOptimize(exportPosterPng(p.content, p.size).png.data()); });
+        floors << bestOf(1, [&] { benchmark::DoNotOptimize(encodePng(blank).data()); });
+    }
+    std::sort(exports.begin(), exports.end());
+    std::sort(floors.begin(), floors.end());
+    const double exportMs = exports.at(3), floor = floors.at(3);
     // Where the export's time goes: painting, then encoding what was painted.
     const double ratio = exportPixelRatio(p.size.height());
     const QImage painted = renderPoster(p.content, p.size, ratio);
@@ -83,8 +90,9 @@ void exportPoster(benchmark::State& st, const char* slug) {
     st.counters["encode_ms"] = bestOf(3, [&] { benchmark::DoNotOptimize(encodePng(painted).data()); });
     st.counters["px_w"] = blank.width();
     st.counters["px_h"] = blank.height();
+    st.counters["export_ms"] = exportMs;
     st.counters["floor_ms"] = floor;
-    st.counters["x_floor"] = total / double(st.iterations()) / floor;
+    st.counters["x_floor"] = exportMs / floor;
 }
 
 void blankEncode(benchmark::State& st, const char* slug) {
