@@ -10,6 +10,7 @@
 #include "app/core/services/corpus_ota_service.h"
 #include "app/core/utils/corpus_cache.h"
 #include "engine/plugins.h"
+#include "bench/ui_pause_probe.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -95,45 +96,6 @@ private:
     QAtomicInteger<quint16> m_port{0};
 };
 
-// Records the longest gap between two turns of the event loop.
-struct StallMeter {
-    QTimer tick;
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 worst = 0;
-    // The same gaps counted in the UI thread's own processor time: what our
-    // code costs, without the time a busy machine keeps the thread waiting.
-    qint64 lastCpu = 0;
-    qint64 worstCpu = 0;
-    StallMeter() {
-        tick.setInterval(1);
-        tick.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&tick, &QTimer::timeout, &tick, [this] {
-            const qint64 now = clock.nsecsElapsed();
-            worst = std::max(worst, now - last);
-            last = now;
-            const qint64 cpu = threadCpuNs();
-            worstCpu = std::max(worstCpu, cpu - lastCpu);
-            lastCpu = cpu;
-        });
-    }
-    void start() {
-        worst = 0;
-        worstCpu = 0;
-        lastCpu = threadCpuNs();
-        clock.start();
-        last = 0;
-        tick.start();
-    }
-    double worstMs() const { return double(worst) / 1e6; }
-    double worstCpuMs() const { return double(worstCpu) / 1e6; }
-    static qint64 threadCpuNs() {
-        timespec ts{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-    }
-};
-
 class NullStore : public engine::PreferencesStore {
 public:
     std::optional<engine::PrefValue> value(const QString& key) const override { return m.value(key); }
@@ -173,7 +135,7 @@ int main(int argc, char** argv) {
         f.write(corpus);
     }
 
-    StallMeter meter;
+    bench::PauseProbe meter(1);
     QElapsedTimer total;
     // Whatever the event loop still has to do for a phase (deferred deletes,
     // the last references to results) is counted with that phase.

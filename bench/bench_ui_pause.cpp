@@ -18,6 +18,7 @@
 #include "app/ui/home_shell.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_env.h"
+#include "bench/ui_pause_probe.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -82,47 +83,6 @@ private:
     int m_depth = 0;
 };
 
-qint64 threadCpuNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-// The longest gap between two ticks of a 4 ms timer on the UI thread, in
-// wall time and in the UI thread's own processor time (a machine busy with
-// other work stretches the former, not the latter).
-struct PauseProbe {
-    QTimer tick;
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 worst = 0;
-    qint64 lastCpu = 0;
-    qint64 worstCpu = 0;
-    PauseProbe() {
-        tick.setInterval(4);
-        tick.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&tick, &QTimer::timeout, &tick, [this] {
-            const qint64 now = clock.nsecsElapsed();
-            worst = std::max(worst, now - last);
-            last = now;
-            const qint64 cpu = threadCpuNs();
-            worstCpu = std::max(worstCpu, cpu - lastCpu);
-            lastCpu = cpu;
-        });
-    }
-    void start() {
-        static_cast<ProbeApp*>(qApp)->resetWorst();
-        worst = 0;
-        worstCpu = 0;
-        lastCpu = threadCpuNs();
-        clock.start();
-        last = 0;
-        tick.start();
-    }
-    double worstCpuMs() const { return double(std::max(worstCpu, threadCpuNs() - lastCpu)) / 1e6; }
-    // The gap still open counts too.
-    double worstMs() const { return double(std::max(worst, clock.nsecsElapsed() - last)) / 1e6; }
-};
 
 // Turns the event loop from the top (so that the probe sees each event on
 // its own) until done() holds or the time is up.
@@ -201,7 +161,7 @@ struct Row {
 };
 QList<Row> g_rows;
 
-void record(const QString& step, const PauseProbe& probe, const QString& splits = {}) {
+void record(const QString& step, const bench::PauseProbe& probe, const QString& splits = {}) {
     const auto* app = static_cast<ProbeApp*>(qApp);
     g_rows.append({step, probe.worstMs(), probe.worstCpuMs(), double(app->worstEventNs) / 1e6,
                    app->worstEvent, splits});
@@ -286,7 +246,8 @@ int main(int argc, char** argv) {
     QDir().mkpath(QFileInfo(corpusCachePath()).absolutePath());
     QFile::copy(corpusFile, corpusCachePath());
 
-    PauseProbe probe;
+    bench::PauseProbe probe;
+    probe.onStart = [] { static_cast<ProbeApp*>(qApp)->resetWorst(); };
     probe.start();
     settle(1000);
     record(QStringLiteral("idle, 1 s (the machine's own)"), probe);
