@@ -337,6 +337,42 @@ private Q_SLOTS:
         for (const auto& request : cold)
             QCOMPARE(request->status(), 200);
     }
+
+    // Stopping does not work through the syntheses still queued: their
+    // clients are told the service is stopping (or hung up on) and the
+    // service exits. The one synthesising when the signal came may finish.
+    void stoppingDropsQueuedSyntheses() {
+        ServiceProcess service;
+        QVERIFY2(service.start(kCorpus, kData, {QStringLiteral("--threads"), QStringLiteral("2")}),
+                 qPrintable(service.log()));
+        const QUrl base(service.baseUrl());
+        std::vector<std::unique_ptr<RawRequest>> cold;
+        for (int i = 0; i < 8; ++i)
+            cold.push_back(std::make_unique<RawRequest>(base, coldSpeech(100 + i)));
+        const auto unanswered = [&] {
+            QList<int> left;
+            for (int i = 0; i < 8; ++i)
+                if (!cold[size_t(i)]->finished())
+                    left << i;
+            return left;
+        };
+        // One answered: the others have all arrived and wait their turns.
+        QTRY_VERIFY_WITH_TIMEOUT(unanswered().size() < 8, 120000);
+        const QList<int> queued = unanswered();
+
+        QVERIFY2(service.stop(120000), qPrintable(service.log()));
+        QTRY_VERIFY_WITH_TIMEOUT(unanswered().isEmpty(), 30000);
+        int spoken = 0;
+        for (int i : queued) {
+            const int status = cold[size_t(i)]->status();
+            QVERIFY2(status == 200 || status == 503 || (status == 0 && cold[size_t(i)]->closed()),
+                     qPrintable(QString::number(status)));
+            spoken += status == 200 ? 1 : 0;
+        }
+        // The one synthesising at the signal, and one that may have
+        // started between the count and the signal.
+        QVERIFY2(spoken <= 2, qPrintable(QStringLiteral("%1 of %2 queued were spoken").arg(spoken).arg(queued.size())));
+    }
 };
 
 QTEST_GUILESS_MAIN(ServiceLoadTest)
