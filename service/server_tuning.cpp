@@ -162,9 +162,9 @@ private:
     }
 
     // Waits until the socket takes more. Each window spent waiting must see
-    // the client take `_windowBytes`; the first opens with the reply's first
-    // write, so the time spent working out the reply (a cold synthesis) is
-    // not charged to the client.
+    // the client take `_windowBytes`; the first opens when the reply first
+    // has to wait, so the time spent working out the reply (a cold
+    // synthesis) is not charged to the client.
     bool awaitWritable() const {
         if (!_windowOpen) {
             _windowOpen = true;
@@ -174,6 +174,8 @@ private:
         for (;;) {
             if (waitFor(_c.fd, POLLOUT, _windowEnd))
                 return true;
+            if (Clock::now() < _windowEnd)
+                return false; // the wait itself failed
             const std::uint64_t now = taken();
             if (now - _takenAtWindowStart < _windowBytes)
                 return false;
