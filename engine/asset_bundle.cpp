@@ -1,5 +1,6 @@
 #include "engine/asset_bundle.h"
 
+#include "engine/future_wait.h"
 #include "velmo_build_config.h"
 
 #include <QCoreApplication>
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
-#include <qcoro/qcorofuture.h>
 
 namespace velmo::engine {
 
@@ -59,7 +59,7 @@ AssetData AssetBundle::loadSync(const QString& key) {
 }
 
 QCoro::Task<AssetData> AssetBundle::load(const QString& key) {
-    co_return co_await QtConcurrent::run([key] { return loadSync(key); });
+    co_return co_await untilFinished(QtConcurrent::run([key] { return loadSync(key); }));
 }
 
 } // namespace velmo::engine

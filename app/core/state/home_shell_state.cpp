@@ -9,12 +9,12 @@
 #include "app/core/utils/text_utils.h"
 #include "app/core/utils/web_url.h"
 #include "engine/asset_bundle.h"
+#include "engine/future_wait.h"
 
 #include <QJsonDocument>
 #include <QPointer>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
-#include <qcoro/qcorofuture.h>
 
 namespace velmo {
 
@@ -169,7 +169,8 @@ QCoro::Task<> HomeShellState::_loadData() {
             fail(describe(corpusData, kCorpusAsset));
             co_return;
         }
-        CorpusParseResult parsed = co_await QtConcurrent::run(parseCorpus, *corpusData.bytes);
+        CorpusParseResult parsed =
+            co_await engine::untilFinished(QtConcurrent::run(parseCorpus, *corpusData.bytes));
         if (gone())
             co_return;
         if (!parsed.poems) {
@@ -191,7 +192,8 @@ QCoro::Task<> HomeShellState::_loadData() {
     // address names, once the address is known below).
     const QUrl address = WebUrl::baseAddress();
     const WebAppRoute route = parseInitialWebAppRoute(address);
-    CorpusLookups lookups = co_await QtConcurrent::run(prepareLookups, poems, route.slug);
+    CorpusLookups lookups =
+        co_await engine::untilFinished(QtConcurrent::run(prepareLookups, poems, route.slug));
     if (gone())
         co_return;
 
@@ -201,7 +203,8 @@ QCoro::Task<> HomeShellState::_loadData() {
         co_return;
     }
     // Several frames' worth of JSON: parsed on a worker like the corpus.
-    LexiconParseResult lexicon = co_await QtConcurrent::run(parseLexicon, *lexiconData.bytes);
+    LexiconParseResult lexicon =
+        co_await engine::untilFinished(QtConcurrent::run(parseLexicon, *lexiconData.bytes));
     if (gone())
         co_return;
     if (!lexicon.lexicon) {
@@ -369,7 +372,7 @@ QCoro::Task<> HomeShellState::_checkCorpusOta(bool silent) {
     const bool replacing = result.updated && result.poems && !result.poems->isEmpty();
     SearchIndex index;
     if (replacing) {
-        index = co_await QtConcurrent::run(_buildSearchIndex, *result.poems);
+        index = co_await engine::untilFinished(QtConcurrent::run(_buildSearchIndex, *result.poems));
         if (!self || m_disposed)
             co_return;
     }

@@ -1,6 +1,7 @@
 #include "app/core/utils/corpus_cache_io.h"
 
 #include "app/core/models/corpus_loader.h"
+#include "engine/future_wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cstdio>
-#include <qcoro/qcorofuture.h>
 
 namespace velmo {
 
@@ -85,11 +85,11 @@ bool holdsMoreThan100Characters(const QByteArray& utf8) {
 // Hundreds of megabytes are read and written on a worker: the UI thread
 // only waits for the result.
 QCoro::Task<std::optional<QByteArray>> readCachedCorpusJsonImpl(QString path) {
-    co_return co_await QtConcurrent::run(readWhole, path);
+    co_return co_await engine::untilFinished(QtConcurrent::run(readWhole, path));
 }
 
 QCoro::Task<> writeCachedCorpusJsonImpl(QString path, QByteArray utf8) {
-    co_await QtConcurrent::run(writeWhole, path, utf8);
+    co_await engine::untilFinished(QtConcurrent::run(writeWhole, path, utf8));
 }
 
 } // namespace velmo
