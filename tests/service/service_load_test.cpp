@@ -5,8 +5,8 @@
 #include "service_harness.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
@@ -261,7 +261,8 @@ private Q_SLOTS:
         // A client that reads as it should gets the whole of it, though it
         // is far more than the socket takes in one go.
         HttpClient client;
-        const HttpReply corpus = client.get(serviceUrl(service.baseUrl(), QStringLiteral("/api/corpus/poems.json")));
+        const HttpReply corpus =
+            client.get(serviceUrl(service.baseUrl(), QStringLiteral("/api/corpus/poems.json")));
         QCOMPARE(corpus.status, 200);
         QCOMPARE(corpus.body.size(), wholeReply);
     }
@@ -371,7 +372,8 @@ private Q_SLOTS:
         }
         // The one synthesising at the signal, and one that may have
         // started between the count and the signal.
-        QVERIFY2(spoken <= 2, qPrintable(QStringLiteral("%1 of %2 queued were spoken").arg(spoken).arg(queued.size())));
+        QVERIFY2(spoken <= 2,
+                 qPrintable(QStringLiteral("%1 of %2 queued were spoken").arg(spoken).arg(queued.size())));
     }
 };
 

@@ -142,7 +142,8 @@ private Q_SLOTS:
         // Even when a check below fails: a player left in the registry would
         // be torn down by a static destructor, after the application.
         const auto unregister = qScopeGuard([] { velmo::engine::plugins().clear(); });
-        connect(player.get(), &DesktopAudioPlayer::positionChanged, this, [&](qint64 ms) { heard.append(ms); });
+        connect(player.get(), &DesktopAudioPlayer::positionChanged, this,
+                [&](qint64 ms) { heard.append(ms); });
 
         velmo::VelmoTtsService tts;
         QList<int> lit;
