@@ -45,7 +45,7 @@ private Q_SLOTS:
         QFuture<int> done = QtConcurrent::run([] { return 7; });
         done.waitForFinished();
         std::optional<int> got;
-        QCoro::Task<> waiting = resultInto(done, qApp, &got);
+        QCoro::Task<> waiting = resultInto(done, QCoreApplication::instance(), &got);
         QVERIFY(waiting.isReady());
         QCOMPARE(got, std::optional<int>(7));
     }
