@@ -1,5 +1,6 @@
 #include "engine/asset_bundle.h"
 
+#include "engine/future_wait.h"
 #include "velmo_build_config.h"
 
 #include <QCoreApplication>
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
-#include <qcoro/qcorofuture.h>
 
 namespace velmo::engine {
 
@@ -62,7 +62,7 @@ QCoro::Task<AssetData> AssetBundle::load(const QString& key) {
     // A function and its arguments, never a capturing lambda: this compiler
     // destroys a temporary made in a co_await expression twice, and a lambda's
     // captured text would be released twice.
-    co_return co_await QtConcurrent::run(&AssetBundle::loadSync, key);
+    co_return co_await untilFinished(QtConcurrent::run(&AssetBundle::loadSync, key));
 }
 
 } // namespace velmo::engine

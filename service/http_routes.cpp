@@ -66,6 +66,8 @@ void handleSpeech(const ServiceContext& context, const httplib::Request& req, ht
         context.speech->speak(param(req, "lang"), check.text);
     if (!outcome)
         return sendError(res, 500, "speech synthesis failed");
+    if (outcome->stopping)
+        return sendError(res, 503, "the service is shutting down");
     if (outcome->busy) {
         res.set_header("Retry-After", "2");
         return sendError(res, 503, "speech synthesis busy, try again shortly");

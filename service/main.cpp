@@ -122,9 +122,12 @@ int main(int argc, char** argv) {
     say(QStringLiteral("listening on http://%1:%2 (speech cache %3)")
             .arg(options.host, QString::number(port), cache.directory()));
 
-    std::thread stopper([&server, stopSignals] {
+    std::thread stopper([&server, &speech, stopSignals] {
         int signal = 0;
         sigwait(&stopSignals, &signal);
+        // Queued cold syntheses would each take a second or more before the
+        // workers could be joined: they are answered "stopping" instead.
+        speech.stop();
         server.stop();
     });
     const bool clean = server.listen_after_bind();

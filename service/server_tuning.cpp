@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <linux/sockios.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -77,18 +80,20 @@ void addressOf(int fd, bool peer, std::string& ip, int& port) {
 }
 
 // The request a worker answers: the bytes the gate already holds, then the
-// socket, all within the request's deadline. Writes give up only when the
-// client takes nothing for `writeStall`.
+// socket, all within the request's deadline. The reply is then written as
+// fast as the client takes it, but not slower than the send rate the limits
+// set: a client that stops reading, or reads a few bytes now and then, would
+// otherwise hold the worker for as long as it liked.
 class ConnectionStream final : public httplib::Stream {
 public:
-    ConnectionStream(Connection& connection, std::chrono::milliseconds writeStall)
-        : _c(connection), _writeStall(writeStall) {}
+    ConnectionStream(Connection& connection, const ServerLimits& limits)
+        : _c(connection), _window(limits.sendWindow), _windowBytes(limits.sendWindowBytes) {}
     ~ConnectionStream() override { _c.pending.erase(0, _offset); }
 
     bool is_readable() const override {
         return _offset < _c.pending.size() || waitFor(_c.fd, POLLIN, _c.deadline);
     }
-    bool is_writable() const override { return waitFor(_c.fd, POLLOUT, Clock::now() + _writeStall); }
+    bool is_writable() const override { return awaitWritable(); }
 
     ssize_t read(char* ptr, size_t size) override {
         if (_offset == _c.pending.size() && !refill())
@@ -102,13 +107,15 @@ public:
     ssize_t write(const char* ptr, size_t size) override {
         for (;;) {
             const ssize_t n = ::send(_c.fd, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (n >= 0)
+            if (n >= 0) {
+                _written += std::uint64_t(n);
                 return n;
+            }
             if (errno == EINTR)
                 continue;
             if (errno != EAGAIN && errno != EWOULDBLOCK)
                 return -1;
-            if (!waitFor(_c.fd, POLLOUT, Clock::now() + _writeStall))
+            if (!awaitWritable())
                 return -1;
         }
     }
@@ -144,8 +151,46 @@ private:
         }
     }
 
+    // What the client has taken: everything written but what still waits in
+    // the kernel. Counting what send() accepts instead would credit the
+    // kernel's buffer, which grows to megabytes for a client that reads.
+    std::uint64_t taken() const {
+        int queued = 0;
+        if (::ioctl(_c.fd, SIOCOUTQ, &queued) != 0 || queued < 0)
+            queued = 0;
+        return _written - std::min<std::uint64_t>(_written, std::uint64_t(queued));
+    }
+
+    // Waits until the socket takes more. Each window spent waiting must see
+    // the client take `_windowBytes`; the first opens when the reply first
+    // has to wait, so the time spent working out the reply (a cold
+    // synthesis) is not charged to the client.
+    bool awaitWritable() const {
+        if (!_windowOpen) {
+            _windowOpen = true;
+            _windowEnd = Clock::now() + _window;
+            _takenAtWindowStart = taken();
+        }
+        for (;;) {
+            if (waitFor(_c.fd, POLLOUT, _windowEnd))
+                return true;
+            if (Clock::now() < _windowEnd)
+                return false; // the wait itself failed
+            const std::uint64_t now = taken();
+            if (now - _takenAtWindowStart < _windowBytes)
+                return false;
+            _takenAtWindowStart = now;
+            _windowEnd = Clock::now() + _window;
+        }
+    }
+
     Connection& _c;
-    std::chrono::milliseconds _writeStall;
+    const std::chrono::milliseconds _window;
+    const std::size_t _windowBytes;
+    std::uint64_t _written = 0;
+    mutable bool _windowOpen = false;
+    mutable Clock::time_point _windowEnd;
+    mutable std::uint64_t _takenAtWindowStart = 0;
     std::size_t _offset = 0;
     bool _closed = false;
 };
@@ -439,7 +484,7 @@ void TunedServer::serve(std::shared_ptr<Connection> connection) {
         bool closed = false;
         bool answered = false;
         {
-            ConnectionStream stream(*connection, _limits.writeStall);
+            ConnectionStream stream(*connection, _limits);
             answered = process_request(stream, last, closed, nullptr);
         }
         ++connection->served;

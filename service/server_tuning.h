@@ -31,8 +31,16 @@ struct ServerLimits {
     // The kernel's queue of connections not yet accepted. Accepting only
     // hands a socket to the gate, so it fills only in a burst of connects.
     int listenBacklog = 512;
-    // A reply whose client reads nothing for this long is abandoned.
-    std::chrono::milliseconds writeStall{30000};
+    // A reply must keep moving while its client is slow to take it: in each
+    // window of `sendWindow` that a worker spends waiting to send more, the
+    // client must take at least `sendWindowBytes`, else the reply is
+    // abandoned and its connection closed. A client that stops reading is
+    // dropped at most two windows later, one that reads below that rate
+    // (25.6 KiB/s) soon after, so no client holds a worker much longer than
+    // its reply takes at that rate (the whole corpus: about four minutes).
+    // Replies that fit in the socket buffers never wait at all.
+    std::chrono::milliseconds sendWindow{5000};
+    std::size_t sendWindowBytes = 128 * 1024;
     // Past this many bytes without the end of the head the request is handed
     // on as it is and the HTTP layer answers 414 or 400.
     std::size_t headLimit = 64 * 1024;

@@ -20,7 +20,7 @@ std::optional<SpeechService::Outcome> SpeechService::speak(const QString& lang, 
 
     const SynthesisQueue::Turn turn(_synthesisQueue);
     if (!turn)
-        return Outcome{{}, false, true};
+        return Outcome{{}, false, !turn.closed(), turn.closed()};
     if (std::optional<SpeechEntry> cached = _cache.read(key))
         return Outcome{std::move(*cached), true};
 

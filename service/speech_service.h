@@ -21,10 +21,15 @@ public:
     struct Outcome {
         SpeechEntry entry;
         bool fromCache = false;
-        bool busy = false; // too many syntheses queued: nothing spoken, ask again shortly
+        bool busy = false;     // too many syntheses queued: nothing spoken, ask again shortly
+        bool stopping = false; // the service is shutting down: nothing spoken
     };
     // Empty when synthesis or encoding failed.
     std::optional<Outcome> speak(const QString& lang, const QString& text);
+
+    // For shutting down: syntheses that have not started never will (their
+    // requests get `stopping`); the cache still answers.
+    void stop() { _synthesisQueue.close(); }
 
 private:
     SpeechCache& _cache;

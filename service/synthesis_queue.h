@@ -23,7 +23,7 @@ public:
     explicit SynthesisQueue(int maxWaiting = kMaxWaiting);
 
     // Held like a lock for the whole synthesis; false when the queue was full
-    // and the caller should answer "busy".
+    // or closed, and the caller should answer "busy" or "stopping".
     class Turn {
     public:
         explicit Turn(SynthesisQueue& queue);
@@ -31,12 +31,19 @@ public:
         Turn(const Turn&) = delete;
         Turn& operator=(const Turn&) = delete;
         explicit operator bool() const { return _admitted; }
+        // Refused because the queue closed, before or while it waited.
+        bool closed() const { return _closed; }
 
     private:
         SynthesisQueue& _queue;
         std::optional<BlockingRegion> _away;
         bool _admitted = false;
+        bool _closed = false;
     };
+
+    // For shutting down: no synthesis starts any more. Those waiting for
+    // their turn give up at once; the one running, if any, may finish.
+    void close();
 
 private:
     const int _maxWaiting;
@@ -44,6 +51,7 @@ private:
     std::condition_variable _turnChanged;
     std::uint64_t _nextTicket = 0;
     std::uint64_t _serving = 0;
+    bool _closed = false;
 };
 
 } // namespace velmo::service

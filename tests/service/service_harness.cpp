@@ -39,15 +39,17 @@ bool ServiceProcess::start(const QString& corpus, const QString& dataDir, const 
     return false;
 }
 
-void ServiceProcess::stop() {
+bool ServiceProcess::stop(int waitMs) {
     if (_process.state() == QProcess::NotRunning)
-        return;
+        return false;
     _process.terminate();
-    if (!_process.waitForFinished(10000)) {
+    bool clean = _process.waitForFinished(waitMs);
+    if (!clean) {
         _process.kill();
         _process.waitForFinished(5000);
     }
     _stderr += _process.readAllStandardError();
+    return clean && _process.exitStatus() == QProcess::NormalExit && _process.exitCode() == 0;
 }
 
 QString ServiceProcess::log() {

@@ -19,7 +19,9 @@ public:
     // Starts the binary with --port 0 and the given corpus and data; waits
     // until it reports its address. Extra arguments go last.
     bool start(const QString& corpus, const QString& dataDir, const QStringList& extra = {});
-    void stop();
+    // Sends SIGTERM and waits up to `waitMs` before killing it; true when it
+    // exited on its own with status 0.
+    bool stop(int waitMs = 10000);
 
     QString baseUrl() const { return _baseUrl; }
     QString cacheDir() const { return _cache.path(); }

@@ -1,9 +1,11 @@
 #include "app/core/services/tts_service.h"
+#include "app/core/services/tts_timings.h"
 #include "app/core/utils/tts_disk_cache_io.h"
 #include "host/desktop_audio_player.h"
 #include "tests/support/temp_env.h"
 #include "tests/support/test_http_server.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 #include <algorithm>
 
@@ -134,8 +136,14 @@ private Q_SLOTS:
         server.route(QStringLiteral("/api/tts-timings"),
                      TestResponse::json(R"({"timings":[{"t":0,"d":700,"s":"明"},{"t":700,"d":700,"s":"月"},
                                                         {"t":1400,"d":700,"s":"光"}]})"));
+        QList<qint64> heard;
         auto player = std::make_shared<DesktopAudioPlayer>();
         velmo::engine::plugins().registerAudioPlayer(player);
+        // Even when a check below fails: a player left in the registry would
+        // be torn down by a static destructor, after the application.
+        const auto unregister = qScopeGuard([] { velmo::engine::plugins().clear(); });
+        connect(player.get(), &DesktopAudioPlayer::positionChanged, this,
+                [&](qint64 ms) { heard.append(ms); });
 
         velmo::VelmoTtsService tts;
         QList<int> lit;
@@ -155,16 +163,21 @@ private Q_SLOTS:
         // Every character lit in reading order (the first one maybe from the estimate).
         QCOMPARE(lit.last(), 2);
         QVERIFY(std::is_sorted(lit.begin(), lit.end()));
-        QVERIFY(lit.contains(1));
+        // The middle one whenever the audio was heard inside its 700 ms. A
+        // busy machine can hold the UI thread longer than that, and then the
+        // highlight rightly jumps from the first to the last.
+        const bool heardTheMiddle = std::any_of(heard.begin(), heard.end(), [](qint64 ms) {
+            return ms + velmo::detail::kHighlightLeadMs >= 700 && ms + velmo::detail::kHighlightLeadMs < 1400;
+        });
+        if (heardTheMiddle)
+            QVERIFY2(lit.contains(1), qPrintable(QStringLiteral("%1 positions").arg(heard.size())));
         velmo::waitForTtsCacheFileWork();
-        velmo::engine::plugins().clear();
     }
 
     void stoppedAudioReportsNothingMore() {
         DesktopAudioPlayer player;
         Reports reports(&player);
         QVERIFY(QCoro::waitFor(player.playFile(fixturePath())));
-        // The audio back end can take seconds to start on a busy machine.
         QTRY_VERIFY_WITH_TIMEOUT(reports.positions.size() >= 2, kPlayLimitMs);
         QCoro::waitFor(player.stop());
         const qsizetype stoppedAt = reports.positions.size();

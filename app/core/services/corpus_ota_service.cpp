@@ -5,12 +5,12 @@
 #include "app/core/services/service_settings.h"
 #include "app/core/utils/corpus_cache.h"
 #include "app/core/utils/http_fetch.h"
+#include "engine/future_wait.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
-#include <qcoro/qcorofuture.h>
 
 namespace velmo {
 
@@ -105,7 +105,8 @@ QCoro::Task<std::optional<QList<Poem>>> CorpusOtaService::loadCachedPoems() {
     std::optional<QByteArray> text = co_await readCachedCorpusJson();
     if (!text)
         co_return std::nullopt;
-    CorpusParseResult parsed = co_await QtConcurrent::run(parseOnWorker, std::move(*text));
+    CorpusParseResult parsed =
+        co_await engine::untilFinished(QtConcurrent::run(parseOnWorker, std::move(*text)));
     co_return std::move(parsed.poems);
 }
 
@@ -148,7 +149,8 @@ QCoro::Task<CorpusOtaResult> CorpusOtaService::checkAndUpdate(qsizetype currentC
             co_return r;
         }
         QByteArray body = std::move(corpusReply.body);
-        CorpusParseResult parsed = co_await QtConcurrent::run(parseReceivedCorpus, body);
+        CorpusParseResult parsed =
+            co_await engine::untilFinished(QtConcurrent::run(parseReceivedCorpus, body));
         if (!parsed.poems)
             co_return failed(parsed.error);
         if (parsed.poems->isEmpty()) {

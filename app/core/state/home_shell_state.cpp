@@ -9,12 +9,12 @@
 #include "app/core/utils/text_utils.h"
 #include "app/core/utils/web_url.h"
 #include "engine/asset_bundle.h"
+#include "engine/future_wait.h"
 
 #include <QJsonDocument>
 #include <QPointer>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
-#include <qcoro/qcorofuture.h>
 
 namespace velmo {
 
@@ -207,7 +207,8 @@ QCoro::Task<> HomeShellState::_loadData() {
             fail(describe(corpusData, kCorpusAsset));
             co_return;
         }
-        CorpusParseResult parsed = co_await QtConcurrent::run(parseCorpus, *corpusData.bytes);
+        CorpusParseResult parsed =
+            co_await engine::untilFinished(QtConcurrent::run(parseCorpus, *corpusData.bytes));
         if (gone())
             co_return;
         if (!parsed.poems) {
@@ -229,7 +230,8 @@ QCoro::Task<> HomeShellState::_loadData() {
     // address names, once the address is known below).
     const QUrl address = WebUrl::baseAddress();
     const WebAppRoute route = parseInitialWebAppRoute(address);
-    CorpusLookups lookups = co_await QtConcurrent::run(prepareLookups, poems, route.slug);
+    CorpusLookups lookups =
+        co_await engine::untilFinished(QtConcurrent::run(prepareLookups, poems, route.slug));
     if (gone())
         co_return;
 
@@ -239,7 +241,8 @@ QCoro::Task<> HomeShellState::_loadData() {
         co_return;
     }
     // Several frames' worth of JSON: parsed on a worker like the corpus.
-    LexiconParseResult lexicon = co_await QtConcurrent::run(parseLexicon, *lexiconData.bytes);
+    LexiconParseResult lexicon =
+        co_await engine::untilFinished(QtConcurrent::run(parseLexicon, *lexiconData.bytes));
     if (gone())
         co_return;
     if (!lexicon.lexicon) {
@@ -422,7 +425,8 @@ QCoro::Task<> HomeShellState::_checkCorpusOta(bool silent) {
         }
         preparedKey = filterSignature(result.poems->size(), in.filters, in.q);
         const QString shownId = in.shownId;
-        prepared = co_await QtConcurrent::run(prepareCorpus, *result.poems, std::move(in));
+        prepared =
+            co_await engine::untilFinished(QtConcurrent::run(prepareCorpus, *result.poems, std::move(in)));
         if (!self || m_disposed)
             co_return;
         // The poem on screen may have changed meanwhile: the row found is for the one asked about.

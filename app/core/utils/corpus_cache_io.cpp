@@ -1,6 +1,7 @@
 #include "app/core/utils/corpus_cache_io.h"
 
 #include "app/core/models/corpus_loader.h"
+#include "engine/future_wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cstdio>
-#include <qcoro/qcorofuture.h>
 
 namespace velmo {
 
@@ -85,7 +85,7 @@ bool holdsMoreThan100Characters(const QByteArray& utf8) {
 // Hundreds of megabytes are read and written on a worker: the UI thread
 // only waits for the result.
 QCoro::Task<std::optional<QByteArray>> readCachedCorpusJsonImpl(QString path) {
-    co_return co_await QtConcurrent::run(readWhole, path);
+    co_return co_await engine::untilFinished(QtConcurrent::run(readWhole, path));
 }
 
 QCoro::Task<> writeCachedCorpusJsonImpl(QString path, QByteArray utf8) {
@@ -93,7 +93,7 @@ QCoro::Task<> writeCachedCorpusJsonImpl(QString path, QByteArray utf8) {
     // holding the last reference, giving back hundreds of megabytes would
     // stall it for a frame or more. (No capturing lambda here: this compiler
     // destroys a temporary made in a co_await expression twice.)
-    co_await QtConcurrent::run(writeWhole, path, std::move(utf8));
+    co_await engine::untilFinished(QtConcurrent::run(writeWhole, path, std::move(utf8)));
 }
 
 } // namespace velmo

@@ -4,6 +4,7 @@
 #include "app/core/utils/http_fetch.h"
 #include "app/core/utils/pending_result.h"
 #include "app/core/utils/reply_wait.h"
+#include "engine/future_wait.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -21,7 +22,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
-#include <qcoro/qcorofuture.h>
 #include <unistd.h>
 
 namespace velmo {
@@ -94,7 +94,8 @@ QCoro::Task<std::optional<QString>> fetchAndStore(QString key, QString url) {
     const QString dir = ttsCacheDir();
     const QString target = audioPath(dir, key);
     const QString tmp = dir + QLatin1Char('/') + key + QStringLiteral(".tmp.mp3");
-    const bool stored = co_await QtConcurrent::run(&ioPool(), writeThenRename, tmp, target, body);
+    const bool stored =
+        co_await engine::untilFinished(QtConcurrent::run(&ioPool(), writeThenRename, tmp, target, body));
     if (!stored)
         co_return std::nullopt;
     // Detached: the caller has its file now; the cache shrinks behind it.

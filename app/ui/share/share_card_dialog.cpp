@@ -3,6 +3,7 @@
 #include "app/core/utils/share_saver.h"
 #include "app/ui/common/controls.h"
 #include "app/ui/common/icons.h"
+#include "engine/future_wait.h"
 
 #include <QClipboard>
 #include <QFontMetricsF>
@@ -17,7 +18,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
-#include <qcoro/qcorofuture.h>
 
 namespace velmo {
 
@@ -383,7 +383,8 @@ QCoro::Task<> ShareCardDialog::_exportPngPreview() {
     const QString fileName = m_state->fileName();
     const QString shareText = m_state->shareText();
     // Painting and encoding a tall scroll takes a while: off the UI thread.
-    const PosterPng out = co_await QtConcurrent::run(exportPosterPng, content, QSizeF(*size));
+    const PosterPng out =
+        co_await engine::untilFinished(QtConcurrent::run(exportPosterPng, content, QSizeF(*size)));
     if (!out.rendered) {
         if (self && self->m_open)
             self->m_state->setStatus(exportErrorMessage(QStringLiteral("the poster could not be rendered")));
