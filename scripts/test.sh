@@ -12,8 +12,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Runs the suites of a build. The suite that plays real audio through the
 # desktop's sound stack runs on its own after the others, and gets a second
 # try: on a machine loaded to the full, with no sound device, the audio back
-# end now and then starts a stream and never moves its clock, a stall of the
-# machine's sound stack rather than of ours. Extra CTest arguments run as given.
+# end now and then starts a stream whose clock never moves (its streaming
+# threads all idle; the cause is not found yet). Extra CTest arguments run as
+# given.
 run_suites() {
     local build="$1" timeout="$2"
     shift 2
