@@ -5,12 +5,12 @@
 #include "app/core/services/poem_notes_service.h"
 #include "app/core/state/home_shell_state.h"
 #include "app/core/state/latin_search.h"
+#include "engine/future_wait.h"
 
 #include <QPointer>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <mutex>
-#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
 
 namespace velmo {
@@ -204,7 +204,7 @@ QCoro::Task<> HomeShellState::searchOnWorker(QString query) {
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     if (!self)
         co_return;
-    SearchOutcome out = co_await running;
+    SearchOutcome out = co_await engine::untilFinished(std::move(running));
     if (!self)
         co_return;
     --m_searchesInFlight;
