@@ -9,16 +9,15 @@
 
 #include "app/core/services/corpus_ota_service.h"
 #include "app/core/utils/corpus_cache.h"
-#include "engine/plugins.h"
+#include "bench/fake_corpus_server.h"
 #include "bench/ui_pause_probe.h"
+#include "engine/plugins.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -57,45 +56,6 @@ QByteArray makeCorpus(qsizetype targetBytes, int* count) {
     return out;
 }
 
-// Answers every GET on its own thread, so serving the body costs the UI
-// thread nothing: "/api/corpus/manifest" with a count that differs, anything
-// else with the corpus.
-class ServerThread : public QThread {
-public:
-    ServerThread(QByteArray corpus, int count) : m_corpus(std::move(corpus)), m_count(count) {}
-    quint16 port() const { return m_port.loadAcquire(); }
-
-protected:
-    void run() override {
-        QTcpServer server;
-        server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, this] {
-            while (QTcpSocket* s = server.nextPendingConnection()) {
-                QObject::connect(s, &QTcpSocket::readyRead, s, [s, this] {
-                    const QByteArray head = s->readAll();
-                    const QByteArray body = head.contains("/api/corpus/manifest")
-                                                ? QByteArray("{\"version\": \"big\", \"count\": ") +
-                                                      QByteArray::number(m_count) + "}"
-                                                : m_corpus;
-                    s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n"
-                             "Content-Length: " +
-                             QByteArray::number(body.size()) + "\r\n\r\n");
-                    s->write(body);
-                    s->disconnectFromHost();
-                });
-                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-        m_port.storeRelease(server.serverPort());
-        exec();
-    }
-
-private:
-    QByteArray m_corpus;
-    int m_count;
-    QAtomicInteger<quint16> m_port{0};
-};
-
 class NullStore : public engine::PreferencesStore {
 public:
     std::optional<engine::PrefValue> value(const QString& key) const override { return m.value(key); }
@@ -119,7 +79,8 @@ int main(int argc, char** argv) {
     std::printf("corpus: %d poems, %.1f MB\n", count, double(corpus.size()) / 1048576.0);
 
     // A service of its own on another thread, unless one is named (it must serve this same corpus).
-    ServerThread server(corpus, count);
+    bench::FakeCorpusServer server(corpus);
+    server.offerUpdate(count);
     if (qEnvironmentVariableIsEmpty("VELMO_SERVICE_BASE_URL")) {
         server.start();
         while (!server.port())

@@ -16,9 +16,10 @@
 #include "app/core/utils/corpus_cache.h"
 #include "app/ui/common/poem_list_model.h"
 #include "app/ui/home_shell.h"
+#include "bench/fake_corpus_server.h"
+#include "bench/ui_pause_probe.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_env.h"
-#include "bench/ui_pause_probe.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -27,8 +28,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -83,7 +82,6 @@ private:
     int m_depth = 0;
 };
 
-
 // Turns the event loop from the top (so that the probe sees each event on
 // its own) until done() holds or the time is up.
 bool spin(const std::function<bool()>& done, int timeoutMs) {
@@ -101,55 +99,6 @@ bool spin(const std::function<bool()>& done, int timeoutMs) {
 void settle(int ms) {
     spin([] { return false; }, ms);
 }
-
-// Serves the corpus on its own thread; the manifest only once asked to, so
-// that the check at start-up changes nothing.
-class ServerThread : public QThread {
-public:
-    explicit ServerThread(QByteArray corpus) : m_corpus(std::move(corpus)) {}
-    quint16 port() const { return m_port.loadAcquire(); }
-    void offerUpdate(qsizetype count) { m_count.storeRelease(int(count)); }
-
-protected:
-    void run() override {
-        QTcpServer server;
-        server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, this] {
-            while (QTcpSocket* s = server.nextPendingConnection()) {
-                QObject::connect(s, &QTcpSocket::readyRead, s, [s, this] {
-                    const QByteArray head = s->readAll();
-                    const int count = m_count.loadAcquire();
-                    QByteArray status = "200 OK";
-                    QByteArray body;
-                    if (head.contains("/api/corpus/manifest")) {
-                        if (count < 0)
-                            status = "404 Not Found";
-                        else
-                            body = "{\"version\": \"bench-" + QByteArray::number(count) +
-                                   "\", \"count\": " + QByteArray::number(count) + "}";
-                    } else if (head.contains("/api/corpus/poems.json")) {
-                        body = m_corpus;
-                    } else {
-                        status = "404 Not Found"; // notes and speech: none here
-                    }
-                    s->write("HTTP/1.1 " + status +
-                             "\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
-                             QByteArray::number(body.size()) + "\r\n\r\n");
-                    s->write(body);
-                    s->disconnectFromHost();
-                });
-                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-        m_port.storeRelease(server.serverPort());
-        exec();
-    }
-
-private:
-    QByteArray m_corpus;
-    QAtomicInteger<quint16> m_port{0};
-    QAtomicInteger<int> m_count{-1};
-};
 
 struct Row {
     QString step;
@@ -237,7 +186,7 @@ int main(int argc, char** argv) {
     test::TempEnv env; // the bundled assets of the source tree, XDG folders of its own
     env.set("VELMO_ASSETS_DIR", QStringLiteral(VELMO_BENCH_ASSETS));
     test::FakePlugins plugins;
-    ServerThread server(corpus);
+    bench::FakeCorpusServer server(corpus);
     server.start();
     while (!server.port())
         QThread::msleep(1);
