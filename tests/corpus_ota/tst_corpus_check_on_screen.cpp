@@ -50,6 +50,19 @@ struct Fixture {
     }
     ~Fixture() { CorpusOtaService::setTimeouts(8s, 30s); }
     void manifest(const QByteArray& json) { server.route(kManifest, TestResponse::json(json)); }
+    // An update of five "cloud" poems, the fourth of them the built-in
+    // "builtin1"; the manifest is held until the test releases it.
+    void offerCloudKeepingBuiltin1() {
+        QJsonArray cloud = QJsonDocument::fromJson(test::corpusOf(5, "cloud")).array();
+        QJsonObject moved = cloud[3].toObject();
+        moved["id"] = "builtin1";
+        moved["slug"] = "builtin1";
+        cloud[3] = moved;
+        TestResponse held = TestResponse::json(R"({"version": "v8", "count": 5})");
+        held.hold = true;
+        server.route(kManifest, held);
+        server.route(kCorpus, TestResponse::json(QJsonDocument(cloud).toJson()));
+    }
     void start() { QCoro::waitFor(state._loadData()); }
     // Start-up, the silent check that follows it, and the first poem's notes
     // request, so that none of them lands in the middle of what a test watches.
@@ -147,15 +160,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         QFETCH(int, index);
         Fixture f;
-        QJsonArray cloud = QJsonDocument::fromJson(test::corpusOf(5, "cloud")).array();
-        QJsonObject moved = cloud[3].toObject();
-        moved["id"] = "builtin1";
-        moved["slug"] = "builtin1";
-        cloud[3] = moved;
-        TestResponse manifest = TestResponse::json(R"({"version": "v8", "count": 5})");
-        manifest.hold = true;
-        f.server.route(kManifest, manifest);
-        f.server.route(kCorpus, TestResponse::json(QJsonDocument(cloud).toJson()));
+        f.offerCloudKeepingBuiltin1();
         f.start();
         f.state.selectLibraryRow(shown == "builtin1" ? 1 : 2);
         QCOMPARE(f.state.currentPoem()->id, shown);
@@ -185,15 +190,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         QFETCH(QString, current);
         Fixture f;
-        QJsonArray cloud = QJsonDocument::fromJson(test::corpusOf(5, "cloud")).array();
-        QJsonObject moved = cloud[3].toObject();
-        moved["id"] = "builtin1";
-        moved["slug"] = "builtin1";
-        cloud[3] = moved;
-        TestResponse manifest = TestResponse::json(R"({"version": "v8", "count": 5})");
-        manifest.hold = true;
-        f.server.route(kManifest, manifest);
-        f.server.route(kCorpus, TestResponse::json(QJsonDocument(cloud).toJson()));
+        f.offerCloudKeepingBuiltin1();
         f.start();
         f.state._searchNow(QStringLiteral("诗"));
         f.state.selectLibraryRow(1);
