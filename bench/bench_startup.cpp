@@ -1,10 +1,11 @@
-// Start to first frame, and the memory held then, for
+// Start to first frame, and the memory held once the corpus is whole, for
 //   - a minimal Qt Widgets program showing one label (the floor),
 //   - velmo with the bundled corpus, and
 //   - velmo with a synthetic corpus of 330,000 poems in the update cache,
 // plus how long velmo takes to end when asked to quit while that corpus loads.
 // Each run is a fresh process (offscreen, its own XDG directories, no
-// service); the programs report their first frame on stderr. The synthetic
+// service); the programs report their first frame on stderr, and velmo also
+// when its corpus is whole (a large one shows its first poems before that). The synthetic
 // corpus comes from tools/gen_synthetic_corpus.py (VELMO_BENCH_CORPUS names
 // an existing one instead). Ratios are printed after the table.
 
@@ -57,6 +58,10 @@ struct Run {
     double peakMiB = -1;
     double quitMs = -1;
     double pauseMs = -1;
+    // Once the corpus is whole (for a large one, after its first poems showed).
+    double wholeMs = -1;
+    double wholeRssMiB = -1;
+    double wholePauseMs = -1;
     bool ok = false;
 };
 
@@ -80,6 +85,8 @@ Run runOnce(const QString& program, const QStringList& args, const Sandbox& box,
     QByteArray err;
     static const QRegularExpression report(QStringLiteral(
         "velmo-startup: first-frame rss-kb=(\\d+) peak-kb=(\\d+)(?: longest-pause-ms=(\\d+))?"));
+    static const QRegularExpression whole(
+        QStringLiteral("velmo-startup: corpus-whole rss-kb=(\\d+) peak-kb=(\\d+) longest-pause-ms=(\\d+)"));
     static const QRegularExpression quitting(QStringLiteral("velmo-startup: quit"));
     qint64 quitAt = -1;
     while (p.state() != QProcess::NotRunning) {
@@ -94,6 +101,15 @@ Run runOnce(const QString& program, const QStringList& args, const Sandbox& box,
                 run.rssMiB = m.captured(1).toDouble() / 1024;
                 run.peakMiB = m.captured(2).toDouble() / 1024;
                 run.pauseMs = m.captured(3).isEmpty() ? -1 : m.captured(3).toDouble();
+            }
+        }
+        if (run.wholeMs < 0) {
+            const auto m = whole.match(QString::fromUtf8(err));
+            if (m.hasMatch()) {
+                run.wholeMs = double(clock.nsecsElapsed()) / 1e6;
+                run.wholeRssMiB = m.captured(1).toDouble() / 1024;
+                run.peakMiB = m.captured(2).toDouble() / 1024;
+                run.wholePauseMs = m.captured(3).toDouble();
             }
         }
         if (clock.elapsed() > 120'000) {
@@ -134,8 +150,8 @@ QString syntheticCorpus() {
 std::map<std::string, double> g_means;
 
 void report(benchmark::State& state, const std::string& name, const std::vector<Run>& runs) {
-    double frame = 0, rss = 0, peak = 0, quit = 0, pause = 0;
-    int n = 0;
+    double frame = 0, rss = 0, peak = 0, quit = 0, pause = 0, whole = 0, wholeRss = 0;
+    int n = 0, wholeN = 0;
     for (const Run& r : runs) {
         if (!r.ok)
             continue;
@@ -143,7 +159,12 @@ void report(benchmark::State& state, const std::string& name, const std::vector<
         rss += r.rssMiB;
         peak += r.peakMiB;
         quit += r.quitMs;
-        pause = std::max(pause, r.pauseMs);
+        pause = std::max({pause, r.pauseMs, r.wholePauseMs});
+        if (r.wholeMs >= 0) {
+            whole += r.wholeMs;
+            wholeRss += r.wholeRssMiB;
+            ++wholeN;
+        }
         ++n;
     }
     if (n == 0) {
@@ -155,6 +176,12 @@ void report(benchmark::State& state, const std::string& name, const std::vector<
     state.counters["peak_MiB"] = peak / n;
     g_means[name + ".frame"] = frame / n;
     g_means[name + ".rss"] = rss / n;
+    if (wholeN > 0) {
+        state.counters["whole_ms"] = whole / wholeN;
+        state.counters["whole_rss_MiB"] = wholeRss / wholeN;
+        g_means[name + ".whole"] = whole / wholeN;
+        g_means[name + ".wholeRss"] = wholeRss / wholeN;
+    }
     if (pause >= 0 && name != "label") {
         state.counters["longest_ui_pause_ms"] = pause;
         g_means[name + ".pause"] = pause;
@@ -259,10 +286,14 @@ int main(int argc, char** argv) {
     printRatio("start to first frame, 330k poems / bundled corpus", "330k.frame", "bundled.frame", 2.0);
     printRatio("start to first frame, bundled corpus / one-label Qt program", "bundled.frame", "label.frame",
                1.5);
-    printRatio("resident memory at first frame, 330k poems / corpus file", "330k.rss", "330k.file", 1.5);
+    // A large corpus shows its first poems first: memory is compared once the whole is in.
+    printRatio("resident memory, 330k poems whole / corpus file", "330k.wholeRss", "330k.file", 1.5);
+    if (g_means.count("330k.whole"))
+        std::printf("%-58s %6.0f ms (first frame %.0f ms)\n", "start until the 330k corpus is whole",
+                    g_means["330k.whole"], g_means["330k.frame"]);
     for (const char* name : {"bundled", "330k"})
         if (g_means.count(std::string(name) + ".pause"))
-            std::printf("%-58s %6.0f ms (goal <= 16 ms, worst run)\n",
+            std::printf("%-58s %6.0f ms (goal <= 16 ms, worst run, until the corpus is whole)\n",
                         (std::string("longest UI-thread pause in start-up, ") + name).c_str(),
                         g_means[std::string(name) + ".pause"]);
     if (g_means.count("330k.quit"))

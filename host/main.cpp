@@ -45,10 +45,12 @@ void watchPauses(QObject* context) {
     tick->start();
 }
 
-void reportStartup(QObject* context) {
+// `what` is "first-frame" once the window shows loaded, "corpus-whole" once a
+// large corpus, shown by its first poems, is in whole.
+void reportStartup(QObject* context, const char* what) {
     if (qEnvironmentVariableIsEmpty("VELMO_STARTUP_REPORT"))
         return;
-    QTimer::singleShot(0, context, [] {
+    QTimer::singleShot(0, context, [what] {
         qint64 rss = -1;
         qint64 peak = -1;
         if (FILE* f = std::fopen("/proc/self/status", "r")) {
@@ -62,7 +64,7 @@ void reportStartup(QObject* context) {
             }
             std::fclose(f);
         }
-        std::fprintf(stderr, "velmo-startup: first-frame rss-kb=%lld peak-kb=%lld longest-pause-ms=%lld\n",
+        std::fprintf(stderr, "velmo-startup: %s rss-kb=%lld peak-kb=%lld longest-pause-ms=%lld\n", what,
                      (long long)rss, (long long)peak, (long long)g_longestPause);
         std::fflush(stderr);
     });
@@ -79,7 +81,24 @@ std::optional<QSize> parseSize(const QString& text) {
     return QSize(w, h);
 }
 
-// Renders the window once start-up has finished (with the overlay named by
+// Calls fn once the corpus on screen is whole: at once, or when the rest of a
+// large one has joined its first poems.
+template <typename Fn> void whenCorpusWhole(host::MainWindow& window, Fn fn) {
+    HomeShellState& state = window.app()->shell().state();
+    if (!state._corpusIncomplete) {
+        fn();
+        return;
+    }
+    auto* once = new QObject(&window);
+    QObject::connect(&state, &HomeShellState::changed, once, [&state, once, fn] {
+        if (state._corpusIncomplete)
+            return;
+        once->deleteLater();
+        fn();
+    });
+}
+
+// Renders the window once start-up has finished and the corpus is whole (with the overlay named by
 // `open` shown, if any), writes a PNG and quits.
 void scheduleScreenshot(host::MainWindow& window, const QString& file, const QString& open) {
     auto shoot = [&window, file](int exitCode, int settleMs) {
@@ -103,17 +122,21 @@ void scheduleScreenshot(host::MainWindow& window, const QString& file, const QSt
         });
     };
     QObject::connect(window.app(), &VelmoApp::loaded, &window, [&window, shoot, open] {
-        reportStartup(&window);
-        if (open.isEmpty()) {
-            shoot(0, 150);
-            return;
-        }
-        if (!window.app()->shell().openOverlay(open)) {
-            std::fprintf(stderr, "velmo: --open does not know \"%s\"\n", qPrintable(open));
-            QCoreApplication::exit(64);
-            return;
-        }
-        shoot(0, 500);
+        reportStartup(&window, "first-frame");
+        whenCorpusWhole(window, [&window, shoot, open] {
+            if (!window.app()->shell().state()._loadError)
+                reportStartup(&window, "corpus-whole");
+            if (open.isEmpty()) {
+                shoot(0, 150);
+                return;
+            }
+            if (!window.app()->shell().openOverlay(open)) {
+                std::fprintf(stderr, "velmo: --open does not know \"%s\"\n", qPrintable(open));
+                QCoreApplication::exit(64);
+                return;
+            }
+            shoot(0, 500);
+        });
     });
     QTimer::singleShot(30000, &window, [shoot] {
         std::fprintf(stderr, "velmo: start-up did not finish within 30 s; writing what is shown\n");

@@ -118,6 +118,27 @@ private Q_SLOTS:
         }
     }
 
+    void headOfALargeCache() {
+        test::TempEnv env;
+        // A small cache is read whole; a head would not save anything.
+        writeFile(corpusCachePath(), test::corpusOf(50));
+        QVERIFY(!QCoro::waitFor(CorpusOtaService::loadCachedHead(10)));
+
+        QByteArray big = test::corpusOf(int(CorpusOtaService::kHeadFromBytes / 300));
+        QVERIFY(big.size() >= CorpusOtaService::kHeadFromBytes);
+        writeFile(corpusCachePath(), big);
+        const std::optional<QList<Poem>> head = QCoro::waitFor(CorpusOtaService::loadCachedHead(1000));
+        QVERIFY(head);
+        QCOMPARE(head->size(), 1000);
+        QCOMPARE(head->first().id, QStringLiteral("p0"));
+        QCOMPARE(head->last().id, QStringLiteral("p999"));
+
+        // A record of the head that cannot be shown: no head, the whole parse decides.
+        big.replace(R"("id": "p5")", R"("id": 5)");
+        writeFile(corpusCachePath(), big);
+        QVERIFY(!QCoro::waitFor(CorpusOtaService::loadCachedHead(1000)));
+    }
+
     void malformedUtf8FailsTheParse() {
         // Inside a string, where a lenient reader would slip in a replacement character.
         QByteArray bad = test::corpusOf(3);

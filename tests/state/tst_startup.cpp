@@ -60,6 +60,8 @@ private Q_SLOTS:
     void manifestIsOptional_data();
     void manifestIsOptional();
     void cachedCorpusIsPreferred();
+    void largeCorpusShowsItsHeadFirst_data();
+    void largeCorpusShowsItsHeadFirst();
     void handOverEvenWithoutLines_data();
     void handOverEvenWithoutLines();
     void brokenAssetsShowWhatFailed_data();
@@ -224,6 +226,81 @@ void TstStartup::cachedCorpusIsPreferred() {
     QCOMPARE(s._corpusVersion, QStringLiteral("2026.12"));
     QCOMPARE(synced, QStringList{"a"});
     QCOMPARE(s._inspectedPhrase, QStringLiteral("春江"));
+}
+
+namespace {
+QList<Poem> poemsNamed(const QStringList& ids) {
+    QByteArray json = "[";
+    for (const QString& id : ids)
+        json +=
+            QStringLiteral(R"(%1{"id": "%2", "slug": "%2", "titleSc": "%2", "linesSc": ["春江潮水连海平"]})")
+                .arg(json.size() > 1 ? QStringLiteral(",") : QString(), id)
+                .toUtf8();
+    return *parseCorpus(json + "]").poems;
+}
+} // namespace
+
+void TstStartup::largeCorpusShowsItsHeadFirst_data() {
+    QTest::addColumn<QString>("address");      // the start address
+    QTest::addColumn<QString>("onFirstFrame"); // "row:N" picks a library row, "link:ID" opens a poem link
+    QTest::addColumn<bool>("wholeUsable");     // else the rest of the cache turns out broken
+    QTest::addColumn<bool>("headShown");       // the first frame showed the head alone
+    QTest::addColumn<int>("poems");            // once whole
+    QTest::addColumn<QString>("current");      // once whole
+    QTest::newRow("the poem picked stays") << ""
+                                           << "row:1" << true << true << 5 << "b";
+    QTest::newRow("a link beyond the head opens once whole") << ""
+                                                             << "link:e" << true << true << 5 << "e";
+    QTest::newRow("an address beyond the head waits for the whole") << "https://velmo.example/app/en/d"
+                                                                    << "" << true << false << 5 << "d";
+    QTest::newRow("a broken rest falls back to the built-in corpus")
+        << ""
+        << "" << false << true << 3 << "jingyesi";
+}
+
+void TstStartup::largeCorpusShowsItsHeadFirst() {
+    QFETCH(QString, address);
+    QFETCH(QString, onFirstFrame);
+    QFETCH(bool, wholeUsable);
+    QFETCH(bool, headShown);
+    QFETCH(int, poems);
+    QFETCH(QString, current);
+    Fixture f;
+    WebUrl::setBaseAddress(QUrl(address));
+    HomeShellState s;
+    s.hooks.loadCachedHead = []() -> QCoro::Task<std::optional<QList<Poem>>> {
+        co_return poemsNamed({"a", "b"});
+    };
+    s.hooks.loadCachedPoems = [wholeUsable]() -> QCoro::Task<std::optional<QList<Poem>>> {
+        if (!wholeUsable)
+            co_return std::nullopt;
+        co_return poemsNamed({"a", "b", "c", "d", "e"});
+    };
+    QList<int> widgetSyncs;
+    s.hooks.syncDailyWidget = [&](const QList<Poem>& list, const LocaleItem&, VelmoSkin) {
+        widgetSyncs << int(list.size());
+    };
+    int firstFramePoems = -1;
+    bool incompleteAtFirstFrame = false, checkingAtFirstFrame = false;
+    connect(&s, &HomeShellState::loaded, this, [&] {
+        firstFramePoems = int(s._poems.size());
+        incompleteAtFirstFrame = s._corpusIncomplete;
+        checkingAtFirstFrame = s._corpusChecking;
+        if (onFirstFrame.startsWith("row:"))
+            s.selectLibraryRow(onFirstFrame.mid(4).toInt());
+        else if (onFirstFrame.startsWith("link:"))
+            s._openPoemBySlug(onFirstFrame.mid(5));
+    });
+    load(s);
+    QCOMPARE(firstFramePoems, headShown ? 2 : 5);
+    QCOMPARE(incompleteAtFirstFrame, headShown);
+    // No update check compares a count of the head with the service's.
+    QCOMPARE(checkingAtFirstFrame, headShown);
+    QVERIFY(!s._corpusIncomplete);
+    QCOMPARE(s._poems.size(), poems);
+    QCOMPARE(s.currentPoem()->id, current);
+    // The poem of the day is picked once, from the whole.
+    QCOMPARE(widgetSyncs, QList<int>{poems});
 }
 
 void TstStartup::handOverEvenWithoutLines_data() {

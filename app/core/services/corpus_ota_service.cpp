@@ -1,5 +1,7 @@
 #include "app/core/services/corpus_ota_service.h"
 
+#include "app/core/models/corpus_head.h"
+#include "app/core/models/corpus_loader.h"
 #include "app/core/models/record_limits.h"
 #include "app/core/services/prefs_service.h"
 #include "app/core/services/service_settings.h"
@@ -7,6 +9,7 @@
 #include "app/core/utils/http_fetch.h"
 #include "engine/future_wait.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtConcurrent/QtConcurrentRun>
@@ -79,6 +82,24 @@ CorpusParseResult parseOnWorker(QByteArray utf8) {
     return result;
 }
 
+// A record of the corpus is a few kilobytes at most, so this opening holds
+// thousands of them.
+constexpr qint64 kHeadReadBytes = 8 << 20;
+
+std::optional<QList<Poem>> readHead(const QString& path, qsizetype records) {
+    const CorpusWorkScope working;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < CorpusOtaService::kHeadFromBytes)
+        return std::nullopt;
+    const std::optional<QByteArray> head = corpusHead(file.read(kHeadReadBytes), records);
+    if (!head || corpusWorkCancelled())
+        return std::nullopt;
+    CorpusParseResult parsed = parseReceivedCorpus(*head);
+    if (!parsed.poems || parsed.poems->isEmpty())
+        return std::nullopt;
+    return std::move(parsed.poems);
+}
+
 void releaseTextOnWorker(QByteArray utf8) {
     if (utf8.size() >= (1 << 20))
         (void)QtConcurrent::run([text = std::move(utf8)]() mutable { text = QByteArray(); });
@@ -108,6 +129,10 @@ QCoro::Task<std::optional<QList<Poem>>> CorpusOtaService::loadCachedPoems() {
     CorpusParseResult parsed =
         co_await engine::untilFinished(QtConcurrent::run(parseOnWorker, std::move(*text)));
     co_return std::move(parsed.poems);
+}
+
+QCoro::Task<std::optional<QList<Poem>>> CorpusOtaService::loadCachedHead(qsizetype records) {
+    co_return co_await engine::untilFinished(QtConcurrent::run(readHead, corpusCachePath(), records));
 }
 
 QCoro::Task<CorpusOtaResult> CorpusOtaService::checkAndUpdate(qsizetype currentCount, bool force) {

@@ -26,6 +26,14 @@ public:
     // without a usable cache.
     static QCoro::Task<std::optional<QList<Poem>>> loadCachedPoems();
 
+    // The first `records` poems of a cache of at least kHeadFromBytes, read
+    // and parsed without the rest of the file, so that a large corpus shows
+    // its first poems while loadCachedPoems reads the whole. Nothing for a
+    // smaller cache, a missing one, or one whose opening does not parse.
+    static QCoro::Task<std::optional<QList<Poem>>> loadCachedHead(qsizetype records);
+    // About 20,000 poems: below this the whole cache is parsed in the time of a head.
+    static constexpr qint64 kHeadFromBytes = 24 << 20;
+
     // The version of the cached corpus, or "bundled".
     static QString getSavedVersion();
 

@@ -1,5 +1,6 @@
 #include "app/core/state/home_shell_state.h"
 
+#include "app/core/models/char_lexicon.h"
 #include "app/core/models/corpus_loader.h"
 #include "app/core/models/readings_in_context.h"
 #include "app/core/services/corpus_ota_service.h"
@@ -25,6 +26,9 @@ const QString kCorpusAsset = QStringLiteral("assets/data/poems_corpus.json");
 const QString kLexiconAsset = QStringLiteral("assets/data/char_lexicon.json");
 const QString kCatalogueAsset = QStringLiteral("assets/i18n/locales_30.json");
 const QString kManifestAsset = QStringLiteral("assets/data/audio_manifest.json");
+// Poems of a large cached corpus shown before the rest is parsed: pages of the
+// library to browse, a small parse.
+constexpr qsizetype kHeadRecords = 1000;
 
 QString describe(const engine::AssetData& data, const QString& key) {
     return QStringLiteral("%1 (%2): %3").arg(key, data.path, data.error);
@@ -181,6 +185,10 @@ QCoro::Task<> HomeShellState::_loadData() {
     const engine::AssetData lexiconData = co_await AssetBundle::load(kLexiconAsset);
     if (gone())
         co_return;
+    // The lexicon is parsed on a worker beside the corpus.
+    QFuture<LexiconParseResult> lexiconParse;
+    if (lexiconData.bytes)
+        lexiconParse = QtConcurrent::run(parseLexicon, *lexiconData.bytes);
     const engine::AssetData catalogueData = co_await AssetBundle::load(kCatalogueAsset);
     if (gone())
         co_return;
@@ -191,14 +199,33 @@ QCoro::Task<> HomeShellState::_loadData() {
         co_return;
     AudioManifest manifest = manifestData.bytes ? readAudioManifest(*manifestData.bytes) : AudioManifest{};
 
-    // 3. The cached corpus of the last update wins over the built-in one.
+    // 3. The cached corpus of the last update wins over the built-in one. Of a
+    // large one, only the first poems are parsed before the screen shows; the
+    // whole joins them once parsed (step 12).
+    const QUrl address = WebUrl::baseAddress();
+    const WebAppRoute route = parseInitialWebAppRoute(address);
     std::optional<QList<Poem>> cached;
-    if (hooks.loadCachedPoems)
-        cached = co_await hooks.loadCachedPoems();
-    else
-        cached = co_await CorpusOtaService::loadCachedPoems();
-    if (gone())
-        co_return;
+    bool headOnly = false;
+    if (hooks.loadCachedHead || !hooks.loadCachedPoems) {
+        if (hooks.loadCachedHead)
+            cached = co_await hooks.loadCachedHead();
+        else
+            cached = co_await CorpusOtaService::loadCachedHead(kHeadRecords);
+        if (gone())
+            co_return;
+        // A start address naming a poem beyond the head waits for the whole.
+        headOnly = cached && !cached->isEmpty() && (!route.slug || findPoemByKey(*cached, *route.slug) >= 0);
+        if (!headOnly)
+            cached.reset();
+    }
+    if (!headOnly) {
+        if (hooks.loadCachedPoems)
+            cached = co_await hooks.loadCachedPoems();
+        else
+            cached = co_await CorpusOtaService::loadCachedPoems();
+        if (gone())
+            co_return;
+    }
     QList<Poem> poems;
     if (cached && !cached->isEmpty()) {
         poems = std::move(*cached);
@@ -226,10 +253,8 @@ QCoro::Task<> HomeShellState::_loadData() {
     const QString version =
         hooks.savedCorpusVersion ? hooks.savedCorpusVersion() : CorpusOtaService::getSavedVersion();
 
-    // 5. The search index over the chosen corpus (with the poem the start
-    // address names, once the address is known below).
-    const QUrl address = WebUrl::baseAddress();
-    const WebAppRoute route = parseInitialWebAppRoute(address);
+    // 5. The search index over the chosen corpus, and the poem the start
+    // address names.
     CorpusLookups lookups =
         co_await engine::untilFinished(QtConcurrent::run(prepareLookups, poems, route.slug));
     if (gone())
@@ -240,9 +265,7 @@ QCoro::Task<> HomeShellState::_loadData() {
         fail(describe(lexiconData, kLexiconAsset));
         co_return;
     }
-    // Several frames' worth of JSON: parsed on a worker like the corpus.
-    LexiconParseResult lexicon =
-        co_await engine::untilFinished(QtConcurrent::run(parseLexicon, *lexiconData.bytes));
+    LexiconParseResult lexicon = co_await engine::untilFinished(std::move(lexiconParse));
     if (gone())
         co_return;
     if (!lexicon.lexicon) {
@@ -323,8 +346,12 @@ QCoro::Task<> HomeShellState::_loadData() {
     // The title bar and the widget need a poem, not its lines in this script.
     if (hooks.syncPageIdentity)
         hooks.syncPageIdentity(first, _activeLocale);
-    if (hooks.syncDailyWidget)
+    // The poem of the day is picked from the whole corpus.
+    if (hooks.syncDailyWidget && !headOnly)
         hooks.syncDailyWidget(_poems, _activeLocale, m_skin);
+    _corpusIncomplete = headOnly;
+    // Until the whole is in, the count the service compares is not the corpus's.
+    _corpusChecking = headOnly;
     _loading = false;
     Q_EMIT changed();
     Q_EMIT loaded();
@@ -332,8 +359,45 @@ QCoro::Task<> HomeShellState::_loadData() {
     // 12. Work that follows start-up.
     if (hooks.afterStartup)
         hooks.afterStartup(*this);
-    if (!gone())
-        _checkCorpusOta(true);
+    if (gone())
+        co_return;
+    if (headOnly) {
+        co_await joinWholeCorpus(corpusData.bytes);
+        if (gone())
+            co_return;
+    }
+    _checkCorpusOta(true);
+}
+
+QCoro::Task<> HomeShellState::joinWholeCorpus(std::optional<QByteArray> bundledText) {
+    QPointer<HomeShellState> self(this);
+    std::optional<QList<Poem>> whole;
+    if (hooks.loadCachedPoems)
+        whole = co_await hooks.loadCachedPoems();
+    else
+        whole = co_await CorpusOtaService::loadCachedPoems();
+    if (!self || m_disposed)
+        co_return;
+    if ((!whole || whole->isEmpty()) && bundledText) {
+        // The cache broke past its first records: the built-in corpus, as a
+        // start without a usable cache would have shown.
+        CorpusParseResult parsed =
+            co_await engine::untilFinished(QtConcurrent::run(parseCorpus, *bundledText));
+        if (!self || m_disposed)
+            co_return;
+        whole = std::move(parsed.poems);
+    }
+    if (whole && !whole->isEmpty()) {
+        const bool adopted = co_await adoptCorpus(std::move(*whole), std::nullopt);
+        if (!adopted)
+            co_return;
+    } else {
+        _corpusIncomplete = false;
+        _corpusChecking = false;
+        Q_EMIT changed();
+    }
+    if (const std::optional<QString> slug = std::exchange(m_slugAfterJoin, std::nullopt))
+        _openPoemBySlug(*slug);
 }
 
 // ---- poem notes ----
@@ -402,77 +466,17 @@ QCoro::Task<> HomeShellState::_checkCorpusOta(bool silent) {
         Q_EMIT changed();
     }
     QPointer<HomeShellState> self(this);
-    const CorpusOtaResult result = co_await CorpusOtaService::checkAndUpdate(_poems.size(), !silent);
+    CorpusOtaResult result = co_await CorpusOtaService::checkAndUpdate(_poems.size(), !silent);
     if (!self || m_disposed)
         co_return;
-    // The new corpus's index, and the list the filters and query leave of
-    // it, are made on a worker; the screen keeps the old corpus meanwhile.
-    const bool replacing = result.updated && result.poems && !result.poems->isEmpty();
-    PreparedCorpus prepared;
-    QString preparedKey;
-    if (replacing) {
-        PrepareInputs in;
-        in.filters = currentFilters();
-        in.q = normalizedQuery(_searchQuery);
-        if (const std::optional<Poem> shown = currentPoem())
-            in.shownId = shown->id;
-        if (latin::parseQuery(in.q).latin) {
-            in.latin = true;
-            in.lexicon = _lexicon;
-            in.notesCount = notesService().cachedCount();
-            if (in.notesCount != 0)
-                in.notes = notesService().cachedSnapshot();
-        }
-        preparedKey = filterSignature(result.poems->size(), in.filters, in.q);
-        const QString shownId = in.shownId;
-        prepared =
-            co_await engine::untilFinished(QtConcurrent::run(prepareCorpus, *result.poems, std::move(in)));
-        if (!self || m_disposed)
-            co_return;
-        // The poem on screen may have changed meanwhile: the row found is for the one asked about.
-        if (const std::optional<Poem> shown = currentPoem(); !shown || shown->id != shownId)
-            prepared.shownRow = -2;
+    if (result.updated && result.poems && !result.poems->isEmpty()) {
+        co_await adoptCorpus(std::move(*result.poems), result.version);
+        co_return;
     }
     const bool zh = _activeLocale.code.startsWith(QLatin1String("zh"));
     _corpusChecking = false;
     _corpusVersion = result.version;
-    QList<Poem> replaced;
-    SearchIndex replacedIndex;
-    std::shared_ptr<const latin::Index> replacedKeys;
-    std::optional<QString> searchAgain;
-    if (replacing) {
-        const std::optional<Poem> shown = currentPoem();
-        // A search still running reads the old corpus: its list would not
-        // fit. It starts again over the new one below.
-        searchAgain = m_pendingQuery;
-        dropRunningSearches();
-        replaced = std::exchange(_poems, *result.poems);
-        replacedIndex = std::exchange(_searchIndex, std::move(prepared.index));
-        replacedKeys = std::exchange(_latinKeys, std::move(prepared.latinKeys));
-        _latinKeysNotes = prepared.latinNotes;
-        m_latinSlot.reset();
-        _filteredCache.reset();
-        _filteredCacheKey.clear();
-        const bool sameInputs =
-            prepared.list &&
-            filterSignature(_poems.size(), currentFilters(), normalizedQuery(_searchQuery)) == preparedKey;
-        if (sameInputs) {
-            _filteredCache = std::move(*prepared.list);
-            _filteredCacheKey = preparedKey;
-        }
-        // The reader keeps the poem on screen when the new corpus still has it;
-        // otherwise the index stays and shows whatever sits there now.
-        if (shown) {
-            const qsizetype row = sameInputs && prepared.shownRow != -2
-                                      ? prepared.shownRow
-                                      : _filteredSelection().indexOfId(shown->id);
-            if (row >= 0)
-                _selectedIndex = int(row);
-        }
-        const QString n = QString::number(_poems.size());
-        _corpusStatus = zh ? QStringLiteral("✓ 已同步最新云端诗词库（") + n + QStringLiteral(" 篇）")
-                           : QStringLiteral("✓ Synced latest cloud corpus (") + n + QStringLiteral(" poems)");
-    } else if (!silent) {
+    if (!silent) {
         const QString n = QString::number(_poems.size());
         if (!result.error)
             _corpusStatus = zh ? QStringLiteral("✓ 当前已是最新诗词库（") + n + QStringLiteral(" 篇）")
@@ -480,6 +484,76 @@ QCoro::Task<> HomeShellState::_checkCorpusOta(bool silent) {
         else
             _corpusStatus = zh ? QStringLiteral("检查失败，当前使用本地词库")
                                : QStringLiteral("Offline — using local corpus");
+    }
+    Q_EMIT changed();
+}
+
+QCoro::Task<bool> HomeShellState::adoptCorpus(QList<Poem> poems, std::optional<QString> updateVersion) {
+    QPointer<HomeShellState> self(this);
+    // The new corpus's index, and the list the filters and query leave of
+    // it, are made on a worker; the screen keeps the old corpus meanwhile.
+    PrepareInputs in;
+    in.filters = currentFilters();
+    in.q = normalizedQuery(_searchQuery);
+    if (const std::optional<Poem> shown = currentPoem())
+        in.shownId = shown->id;
+    if (latin::parseQuery(in.q).latin) {
+        in.latin = true;
+        in.lexicon = _lexicon;
+        in.notesCount = notesService().cachedCount();
+        if (in.notesCount != 0)
+            in.notes = notesService().cachedSnapshot();
+    }
+    const QString preparedKey = filterSignature(poems.size(), in.filters, in.q);
+    const QString shownId = in.shownId;
+    PreparedCorpus prepared =
+        co_await engine::untilFinished(QtConcurrent::run(prepareCorpus, poems, std::move(in)));
+    if (!self || m_disposed)
+        co_return false;
+    const std::optional<Poem> shown = currentPoem();
+    // The poem on screen may have changed meanwhile: the row found is for the one asked about.
+    if (!shown || shown->id != shownId)
+        prepared.shownRow = -2;
+
+    // A search still running reads the old corpus: its list would not fit.
+    // It starts again over the new one below.
+    const std::optional<QString> searchAgain = m_pendingQuery;
+    dropRunningSearches();
+    QList<Poem> replaced = std::exchange(_poems, std::move(poems));
+    SearchIndex replacedIndex = std::exchange(_searchIndex, std::move(prepared.index));
+    std::shared_ptr<const latin::Index> replacedKeys =
+        std::exchange(_latinKeys, std::move(prepared.latinKeys));
+    _latinKeysNotes = prepared.latinNotes;
+    m_latinSlot.reset();
+    _filteredCache.reset();
+    _filteredCacheKey.clear();
+    const bool sameInputs = prepared.list && filterSignature(_poems.size(), currentFilters(),
+                                                             normalizedQuery(_searchQuery)) == preparedKey;
+    if (sameInputs) {
+        _filteredCache = std::move(*prepared.list);
+        _filteredCacheKey = preparedKey;
+    }
+    // The reader keeps the poem on screen when the new corpus still has it;
+    // otherwise the index stays and shows whatever sits there now.
+    if (shown) {
+        const qsizetype row = sameInputs && prepared.shownRow != -2
+                                  ? prepared.shownRow
+                                  : _filteredSelection().indexOfId(shown->id);
+        if (row >= 0)
+            _selectedIndex = int(row);
+    }
+    _corpusChecking = false;
+    if (updateVersion) {
+        const bool zh = _activeLocale.code.startsWith(QLatin1String("zh"));
+        const QString n = QString::number(_poems.size());
+        _corpusVersion = *updateVersion;
+        _corpusStatus = zh ? QStringLiteral("✓ 已同步最新云端诗词库（") + n + QStringLiteral(" 篇）")
+                           : QStringLiteral("✓ Synced latest cloud corpus (") + n + QStringLiteral(" poems)");
+    } else {
+        // The whole of the corpus whose first poems were on screen.
+        _corpusIncomplete = false;
+        if (hooks.syncDailyWidget)
+            hooks.syncDailyWidget(_poems, _activeLocale, m_skin);
     }
     Q_EMIT changed();
     if (searchAgain)
@@ -492,6 +566,7 @@ QCoro::Task<> HomeShellState::_checkCorpusOta(bool silent) {
             index = SearchIndex();
             poems = QList<Poem>();
         });
+    co_return true;
 }
 
 } // namespace velmo

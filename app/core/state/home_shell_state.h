@@ -46,6 +46,9 @@ struct CachedNotesHeading {
 struct HomeShellHooks {
     // The corpus of the last update, if one is cached.
     std::function<QCoro::Task<std::optional<QList<Poem>>>()> loadCachedPoems;
+    // The first poems of a large cached corpus, shown while loadCachedPoems
+    // reads the whole; nothing when the cache is small or missing.
+    std::function<QCoro::Task<std::optional<QList<Poem>>>()> loadCachedHead;
     // The version label of the corpus in use ("bundled" when nothing is saved).
     std::function<QString()> savedCorpusVersion;
     // Tells the host which poem is on screen.
@@ -118,6 +121,9 @@ public:
     std::optional<CharAnnotation> _inspectedChar;
     QString _inspectedPhrase;
     bool _loading = true;
+    // Only the first poems of a large corpus are in; the rest is being parsed
+    // and joins them in one change.
+    bool _corpusIncomplete = false;
     bool _miniMode = false;
     bool _miniPinned = true;
 
@@ -288,6 +294,14 @@ Q_SIGNALS:
 
 private:
     void fail(const QString& message);
+    // Replaces the head of a large corpus with the whole once it is parsed
+    // (the built-in corpus when the rest of the cache turns out unusable).
+    QCoro::Task<> joinWholeCorpus(std::optional<QByteArray> bundledText);
+    // A new corpus, its index and list prepared on a worker, in place of the
+    // one on screen; the poem on screen stays where the new corpus has it.
+    // False when the screen went away meanwhile.
+    // With updateVersion, an update from the service (and its status line).
+    QCoro::Task<bool> adoptCorpus(QList<Poem> poems, std::optional<QString> updateVersion);
     void installDesktopIntegration();
     void inspectFirstCharacters(const Poem& poem);
     void saveAnnotationToggles() const;
@@ -317,6 +331,8 @@ private:
     // Latin keys built by workers, shared between searches of one corpus so
     // that keystrokes in quick succession build them once.
     std::shared_ptr<LatinKeySlot> m_latinSlot;
+    // A poem link that named a poem beyond the head of a corpus still loading.
+    std::optional<QString> m_slugAfterJoin;
 };
 
 } // namespace velmo

@@ -115,6 +115,9 @@ void HomeShellState::_openPoemBySlug(const QString& slug) {
             return;
         }
     }
+    // The poem may be among those still being parsed.
+    if (_corpusIncomplete)
+        m_slugAfterJoin = key;
 }
 
 } // namespace velmo

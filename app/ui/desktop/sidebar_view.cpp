@@ -230,7 +230,9 @@ void SidebarView::refresh() {
         m_filterKey.clear();
     }
     m_appName->setText(QFontMetrics(m_appName->font()).elidedText(loc.appName, Qt::ElideRight, 190));
-    m_count->setText(QString::number(s._poems.size()) + QLatin1Char(' ') +
+    // While a large corpus loads, its first poems are counted as "1000+".
+    m_count->setText(QString::number(s._poems.size()) +
+                     (s._corpusIncomplete ? QStringLiteral("+ ") : QStringLiteral(" ")) +
                      I18nExtra::t(code, QStringLiteral("poemsCount")) + QStringLiteral(" · ") +
                      loc.t(QStringLiteral("noLoginBadge"), QStringLiteral("免注册")));
     if (m_search->text() != s._searchText && !m_search->hasFocus())
@@ -270,7 +272,8 @@ void SidebarView::refreshFooter() {
         service +=
             QStringLiteral(" · ") + I18nExtra::t(s._activeLocale.code, QStringLiteral("serviceOffline"));
     m_footer->setText(service + QStringLiteral(" · ") + QString::number(m_model->poems().size()) +
-                      QLatin1Char('/') + QString::number(s._poems.size()));
+                      QLatin1Char('/') + QString::number(s._poems.size()) +
+                      (s._corpusIncomplete ? QStringLiteral("+") : QString()));
 }
 
 bool SidebarView::eventFilter(QObject* watched, QEvent* event) {
