@@ -256,7 +256,7 @@ public:
     // Also called when the notes of the poem on screen arrive: their title can change the page title.
     void _syncPageIdentity(const Poem& poem, const LocaleItem& locale);
     // The mini window's previous (-1) and next (+1) over the list it shows.
-    void stepPoem(int delta, const QList<Poem>& list);
+    void stepPoem(int delta, const PoemSelection& list);
     // The mini window's read button: pauses while playing, resumes when
     // paused, otherwise reads the poem on screen in the read-aloud dialect.
     void miniReadAloud();

@@ -12,17 +12,6 @@
 
 namespace velmo {
 
-namespace {
-
-qsizetype indexById(const QList<Poem>& list, const QString& id) {
-    for (qsizetype i = 0; i < list.size(); ++i)
-        if (list[i].id == id)
-            return i;
-    return -1;
-}
-
-} // namespace
-
 void HomeShellState::installDesktopIntegration() {
     QPointer<HomeShellState> self(this);
     WindowTitleService::registerOpenSettingsHandler([self] {
@@ -79,12 +68,12 @@ void HomeShellState::_syncPageIdentity(const Poem& poem, const LocaleItem& local
     WindowTitleService::setTitle(_pageTitleFor(poem, locale));
 }
 
-void HomeShellState::stepPoem(int delta, const QList<Poem>& list) {
+void HomeShellState::stepPoem(int delta, const PoemSelection& list) {
     if (list.isEmpty())
         return;
     const std::optional<Poem> current = currentPoem();
     const qsizetype n = list.size();
-    const qsizetype c = current ? std::max<qsizetype>(indexById(list, current->id), 0) : 0;
+    const qsizetype c = current ? std::max<qsizetype>(list.indexOfId(current->id), 0) : 0;
     const qsizetype next = ((c + delta) % n + n) % n;
     _selectPoemAndRead(list.at(next), _activeLocale, list);
 }

@@ -210,12 +210,12 @@ void MiniPoetryWindow::refresh() {
     const std::optional<Poem> poem = m_state.currentPoem();
     if (!poem)
         return;
-    _buildMiniPoetryWindow(paletteFor(m_state.skin()), m_state._activeLocale, m_state._filteredPoems(),
+    _buildMiniPoetryWindow(paletteFor(m_state.skin()), m_state._activeLocale, m_state._filteredSelection(),
                            *poem);
 }
 
 void MiniPoetryWindow::_buildMiniPoetryWindow(const VelmoPalette& pal, const LocaleItem& locale,
-                                              const QList<Poem>& poems, const Poem& poem) {
+                                              const PoemSelection& poems, const Poem& poem) {
     m_poems = poems;
     const bool chinese = locale.code.startsWith(QLatin1String("zh"));
     auto say = [chinese](const char* zh, const char* en) { return QString::fromUtf8(chinese ? zh : en); };

@@ -82,7 +82,7 @@ public:
 
     void refresh();
     void _buildMiniPoetryWindow(const VelmoPalette& palette, const LocaleItem& locale,
-                                const QList<Poem>& poems, const Poem& poem);
+                                const PoemSelection& poems, const Poem& poem);
 
     // The read and stop buttons, after every change of the read-aloud state.
     void refreshControls();
@@ -90,8 +90,8 @@ public:
 private:
     HomeShellState& m_state;
     VelmoPalette m_palette;
-    QString m_localeCode; // of the last build; empty before the first
-    QList<Poem> m_poems;  // the list stepping walks, as given at the last build
+    QString m_localeCode;  // of the last build; empty before the first
+    PoemSelection m_poems; // the list stepping walks, as given at the last build
     VelmoSkin m_logoSkin{};
     bool m_hasLogo = false;
 
