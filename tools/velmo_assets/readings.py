@@ -91,9 +91,21 @@ def restore_tones(records, readings, table):
 
 # ------------------------------------------------------------------ rhyme
 # Characters whose level-tone reading verse keeps where they rhyme with level-tone syllables of
-# one final: 看 "to look" rhymes as kān with 寒, 安, 干 (闺中只独看, 常得君王带笑看), and as kàn elsewhere.
-# character -> (pinyin, jyutping, toneless finals it rhymes with)
-_LEVEL_RHYME = {"看": ("kān", "hon1", ("an", "ian", "uan", "üan"))}
+# one final: 看 "to look" rhymes as kān with 寒, 安, 干 (闺中只独看, 常得君王带笑看), and as kàn elsewhere;
+# 过 "to pass, to visit" rhymes as guō with 歌, 多, 何 (闽中我旧过, 魑魅喜人过).
+# character -> (pinyin, jyutping, toneless finals it rhymes with, the rhyme in Cantonese or None)
+# Modern e, o and uo also come from the old entering tone (国 guó, 佛 fó) and from other rhymes
+# (车 chē), so 过 also wants the rhyme to end in Cantonese -o (歌 go1, 多 do1, 河 ho4, 和 wo4, against
+# 国 gwok3, 车 ce1); a neighbour of that rhyme in an oblique tone (堕 do6, 坐 co5) means the poem
+# rhymes in the oblique tones, and 过 keeps guò.
+_LEVEL_RHYME = {
+    "看": ("kān", "hon1", ("an", "ian", "uan", "üan"), None),
+    "过": ("guō", "gwo1", ("e", "o", "uo"), re.compile(r"^(?:[bpmfdtnlgkhwzcsj]|gw|kw|ng)?o([1-6])$")),
+}
+# Forms whose rhymes say nothing of the tone, where 过 keeps guò: the Shijing and Chuci predate the
+# tone categories, Yuan songs rhyme level and oblique tones together, modern verse has neither.
+# (看 keeps its older behaviour everywhere: the Yuan songs' 寒山 rhyme reads it kān.)
+_TONELESS_RHYME_FORMS = {"诗经", "楚辞", "先秦歌谣", "元曲", "现代诗"}
 _SENTENCE_END = "。！？"
 _INITIAL = re.compile(r"^(?:zh|ch|sh|[bpmfdtnlgkhjqxrzcsyw])")
 
@@ -119,14 +131,27 @@ def rhyme_readings(records, readings):
         for k, (li, i, ch) in enumerate(ends):
             if ch not in _LEVEL_RHYME:
                 continue
-            pinyin, jyutping, finals = _LEVEL_RHYME[ch]
+            pinyin, jyutping, finals, cantonese = _LEVEL_RHYME[ch]
+            if cantonese and rec.get("form") in _TONELESS_RHYME_FORMS:
+                continue
+            rhymes = False
             for lj, j, _ in ends[max(k - 1, 0):k] + ends[k + 1:k + 2]:
                 other = ctx["p"][lj][j]
+                if cantonese:
+                    same = cantonese.match(ctx["j"][lj][j] or "")
+                    if not same:
+                        continue
+                    if same.group(1) not in "14":
+                        rhymes = False
+                        break
                 if other and _level(other) and _INITIAL.sub("", _nfc(_letters(other))) in finals:
-                    if ctx["p"][li][i] != pinyin or ctx["j"][li][i] != jyutping:
-                        changed += 1
-                    ctx["p"][li][i], ctx["j"][li][i] = pinyin, jyutping
-                    break
+                    rhymes = True
+                    if not cantonese:
+                        break
+            if rhymes:
+                if ctx["p"][li][i] != pinyin or ctx["j"][li][i] != jyutping:
+                    changed += 1
+                ctx["p"][li][i], ctx["j"][li][i] = pinyin, jyutping
     return changed
 
 
