@@ -1,6 +1,7 @@
 #include "corpus_store.h"
 
 #include "app/core/models/corpus_loader.h"
+#include "background_priority.h"
 #include "sha256.h"
 
 #include <QFile>
@@ -188,6 +189,7 @@ struct CorpusStore::Links {
     // `poems` must stay where they are until this is destroyed.
     void startBuilding(const Poem* poems, qsizetype count) {
         builder = std::thread([this, poems, count] {
+            lowerThisThreadsPriority();
             std::vector<Range> built = buildRanges(poems, count);
             {
                 const std::lock_guard lock(mutex);

@@ -2,6 +2,7 @@
 
 #include "app/core/models/poem_readings.h"
 #include "app/core/utils/text_utils.h"
+#include "background_priority.h"
 #include "corpus_store.h"
 #include "html_page.h"
 #include "sha256.h"
@@ -247,6 +248,7 @@ SpeechReadings::SpeechReadings(const CorpusStore* corpus, CharLexicon lexicon, c
     }
     _build->thread =
         std::thread([corpus, lexiconDigest, build = _build.get(), whenIndexed = std::move(whenIndexed)] {
+            lowerThisThreadsPriority();
             buildIndex(corpus, lexiconDigest, *build);
             if (whenIndexed && !build->cancelled)
                 whenIndexed(build->index.version, build->index.runs.size());
