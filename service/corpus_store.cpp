@@ -1,13 +1,22 @@
 #include "corpus_store.h"
 
-#include "app/core/models/poem.h"
+#include "app/core/models/corpus_loader.h"
+#include "background_priority.h"
+#include "sha256.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
 #include <initializer_list>
+#include <mutex>
+#include <sys/mman.h>
+#include <thread>
+#include <unistd.h>
 
 namespace velmo::service {
 
@@ -36,8 +45,8 @@ QStringList readLines(const QJsonObject& object, std::initializer_list<QLatin1St
     return lines;
 }
 
-QHash<QString, QString> readTexts(const QJsonObject& object, QLatin1StringView key) {
-    QHash<QString, QString> texts;
+QMap<QString, QString> readTexts(const QJsonObject& object, QLatin1StringView key) {
+    QMap<QString, QString> texts;
     const QJsonObject map = object.value(key).toObject();
     for (auto it = map.begin(); it != map.end(); ++it) {
         if (it.value().isString())
@@ -48,9 +57,9 @@ QHash<QString, QString> readTexts(const QJsonObject& object, QLatin1StringView k
 
 } // namespace
 
-ServicePoem ServicePoem::fromJson(const QJsonObject& o) {
+velmo::Poem pagePoemFromJson(const QJsonObject& o) {
     using L = QLatin1StringView;
-    ServicePoem p;
+    velmo::Poem p;
     p.id = readString(o, {L("id")});
     p.slug = readString(o, {L("slug"), L("id")});
     p.titleSc = readString(o, {L("titleSc")});
@@ -69,31 +78,31 @@ ServicePoem ServicePoem::fromJson(const QJsonObject& o) {
     return p;
 }
 
-QString ServicePoem::titleFor(const QString& code) const {
+QString titleForCode(const velmo::Poem& poem, const QString& code) {
     if (code == u"zh-HK")
-        return titleHk;
+        return poem.titleHk;
     if (code == u"zh-TW")
-        return titleTw;
-    return titleSc;
+        return poem.titleTw;
+    return poem.titleSc;
 }
 
-QStringList ServicePoem::linesFor(const QString& code) const {
+QStringList linesForCode(const velmo::Poem& poem, const QString& code) {
     if (code == u"zh-HK")
-        return linesHk;
+        return poem.linesHk;
     if (code == u"zh-TW")
-        return linesTw;
-    return linesSc;
+        return poem.linesTw;
+    return poem.linesSc;
 }
 
-QString ServicePoem::authorFor(bool traditional) const {
-    return traditional ? authorTc : authorSc;
+QString authorForScript(const velmo::Poem& poem, bool traditional) {
+    return traditional ? poem.authorTc : poem.authorSc;
 }
 
-QString ServicePoem::dynastyFor(bool traditional) const {
-    return traditional ? dynastyTc : dynastySc;
+QString dynastyForScript(const velmo::Poem& poem, bool traditional) {
+    return traditional ? poem.dynastyTc : poem.dynastySc;
 }
 
-QString ServicePoem::textFor(const QHash<QString, QString>& texts, const QString& code) {
+QString textForCode(const QMap<QString, QString>& texts, const QString& code) {
     for (const QString& key : {code, QStringLiteral("en"), QStringLiteral("zh-CN")}) {
         const auto it = texts.constFind(key);
         if (it != texts.constEnd())
@@ -104,43 +113,161 @@ QString ServicePoem::textFor(const QHash<QString, QString>& texts, const QString
 
 namespace {
 
-QHash<QString, QString> toHash(const QMap<QString, QString>& texts) {
-    QHash<QString, QString> out;
-    out.reserve(texts.size());
-    for (auto it = texts.cbegin(); it != texts.cend(); ++it)
-        out.insert(it.key(), it.value());
-    return out;
-}
+// Reads the whole file into a buffer with the spare bytes past its end that
+// the parser reads ahead into, so it parses the buffer in place instead of
+// copying hundreds of megabytes first. A large file is read in parts on
+// several threads into huge pages: filling hundreds of megabytes of fresh
+// memory page by page is most of the time a plain read takes.
+std::optional<QByteArray> readPadded(QFile& file) {
+    const int fd = file.handle();
+    if (file.isSequential() || fd < 0)
+        return file.readAll();
+    const qint64 size = file.size();
+    QByteArray bytes;
+    bytes.reserve(size + velmo::corpusParsePadding());
+    bytes.resize(size);
+    constexpr quintptr kHugePage = 2 << 20;
+    const quintptr first = (quintptr(bytes.data()) + kHugePage - 1) & ~(kHugePage - 1);
+    const quintptr last = (quintptr(bytes.data()) + quintptr(size)) & ~(kHugePage - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE); // only a hint
 
-// The app's record, already read with the key fallbacks, as a page shows it.
-ServicePoem fromPoem(const Poem& p) {
-    ServicePoem s;
-    s.id = p.id;
-    s.slug = p.slug;
-    s.titleSc = p.titleSc;
-    s.titleTw = p.titleTw;
-    s.titleHk = p.titleHk;
-    s.authorSc = p.authorSc;
-    s.authorTc = p.authorTc;
-    s.dynastySc = p.dynastySc;
-    s.dynastyTc = p.dynastyTc;
-    s.linesSc = p.linesSc;
-    s.linesTw = p.linesTw;
-    s.linesHk = p.linesHk;
-    s.translations = toHash(p.translations);
-    s.appreciation = toHash(p.appreciation);
-    s.readings = p.readings;
-    return s;
+    // Each part reads up to where its range ends, or to where the file turned
+    // out to end if it was cut short meanwhile (-1: a read failed).
+    constexpr qint64 kPart = 8 << 20;
+    const int parts =
+        int(std::clamp<qint64>(size / kPart, 1, std::clamp(int(std::thread::hardware_concurrency()), 1, 8)));
+    std::vector<qint64> readTo(size_t(parts), 0);
+    auto readPart = [&](int part) {
+        qint64 at = size * part / parts;
+        const qint64 end = size * (part + 1) / parts;
+        while (at < end) {
+            const ssize_t got = ::pread(fd, bytes.data() + at, size_t(end - at), off_t(at));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                readTo[size_t(part)] = got < 0 ? -1 : at;
+                return;
+            }
+            at += got;
+        }
+        readTo[size_t(part)] = end;
+    };
+    std::vector<std::thread> workers;
+    for (int part = 1; part < parts; ++part)
+        workers.emplace_back(readPart, part);
+    readPart(0);
+    for (std::thread& worker : workers)
+        worker.join();
+
+    qint64 have = 0; // the bytes read without a gap from the start
+    for (int part = 0; part < parts; ++part) {
+        if (readTo[size_t(part)] < 0)
+            return std::nullopt;
+        have = readTo[size_t(part)];
+        if (have < size * (part + 1) / parts)
+            break; // cut short while being read: what was there is what it holds
+    }
+    bytes.resize(have);
+    // Grown while being read: the rest comes as it would have without the size.
+    if (have == size && file.seek(size))
+        bytes += file.readAll();
+    return bytes;
 }
 
 } // namespace
 
+// Lower-case slugs and ids → poems, in ranges of poems built on several
+// threads. A look-up asks the ranges in file order, so the first poem with a
+// key wins, as in the app's lookup.
+struct CorpusStore::Links {
+    struct Range {
+        QHash<QString, int> bySlug;
+        QHash<QString, int> byId;
+    };
+
+    // `poems` must stay where they are until this is destroyed.
+    void startBuilding(const Poem* poems, qsizetype count) {
+        builder = std::thread([this, poems, count] {
+            lowerThisThreadsPriority();
+            std::vector<Range> built = buildRanges(poems, count);
+            {
+                const std::lock_guard lock(mutex);
+                ranges = std::move(built);
+                ready = true;
+            }
+            done.notify_all();
+        });
+    }
+
+    const std::vector<Range>& wait() {
+        if (!ready.load(std::memory_order_acquire)) {
+            std::unique_lock lock(mutex);
+            done.wait(lock, [this] { return ready.load(std::memory_order_acquire); });
+        }
+        return ranges;
+    }
+
+    ~Links() {
+        if (builder.joinable())
+            builder.join();
+    }
+
+    static std::vector<Range> buildRanges(const Poem* poems, qsizetype count) {
+        const qsizetype threads = std::clamp<qsizetype>(
+            count / 4096, 1,
+            std::clamp(qsizetype(std::thread::hardware_concurrency()), qsizetype(1), qsizetype(8)));
+        std::vector<Range> out(static_cast<size_t>(threads));
+        auto build = [&out, poems, count, threads](qsizetype r) {
+            Range& range = out[size_t(r)];
+            const qsizetype begin = count * r / threads, end = count * (r + 1) / threads;
+            range.bySlug.reserve(end - begin);
+            range.byId.reserve(end - begin);
+            for (qsizetype i = begin; i < end; ++i) {
+                for (auto [key, map] :
+                     {std::pair{&poems[i].slug, &range.bySlug}, std::pair{&poems[i].id, &range.byId}}) {
+                    if (key->isEmpty())
+                        continue;
+                    // Links are nearly always lower case already: no copy then.
+                    const QString lower = key->isLower() ? *key : key->toLower();
+                    if (!map->contains(lower))
+                        map->insert(lower, int(i));
+                }
+            }
+        };
+        std::vector<std::thread> workers;
+        for (qsizetype r = 1; r < threads; ++r)
+            workers.emplace_back(build, r);
+        build(0);
+        for (std::thread& worker : workers)
+            worker.join();
+        return out;
+    }
+
+    std::mutex mutex;
+    std::condition_variable done;
+    std::atomic<bool> ready{false};
+    std::vector<Range> ranges;
+    std::thread builder;
+};
+
+CorpusStore::CorpusStore() : _links(std::make_unique<Links>()) {}
+CorpusStore::CorpusStore(CorpusStore&&) noexcept = default;
+CorpusStore& CorpusStore::operator=(CorpusStore&&) noexcept = default;
+CorpusStore::~CorpusStore() = default;
+
 std::optional<CorpusStore> CorpusStore::fromBytes(const QByteArray& bytes, QString* error) {
+    // The version is the content hash of every byte: it is worked out while
+    // the records are parsed, and the bytes it covers are the ones served.
+    QByteArray digest;
+    std::thread hasher([&bytes, &digest] { digest = Sha256::hash(bytes); });
+
     // The app's own parser: a corpus it would refuse (bad JSON, a record
     // that is not an object or has a value of the wrong type) is refused
     // here too, since serving it would only make every client fall back to
     // its built-in copy.
     CorpusParseResult parsed = parseCorpus(bytes);
+    hasher.join();
     if (!parsed.poems) {
         if (error)
             *error = QStringLiteral("corpus is not one the app can read: ") + parsed.error;
@@ -148,40 +275,37 @@ std::optional<CorpusStore> CorpusStore::fromBytes(const QByteArray& bytes, QStri
     }
 
     CorpusStore store;
-    const QList<Poem> poems = std::move(*parsed.poems);
-    store._poems.reserve(size_t(poems.size()));
-    for (const Poem& p : poems) {
-        ServicePoem poem = fromPoem(p);
-        const int index = int(store._poems.size());
-        // First one wins, as in the app's lookup in file order.
-        if (!poem.slug.isEmpty() && !store._bySlug.contains(poem.slug.toLower()))
-            store._bySlug.insert(poem.slug.toLower(), index);
-        if (!poem.id.isEmpty() && !store._byId.contains(poem.id.toLower()))
-            store._byId.insert(poem.id.toLower(), index);
-        store._poems.push_back(std::move(poem));
-    }
-    store._bytes.assign(bytes.constData(), size_t(bytes.size()));
-    store._version =
-        QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(16).toStdString();
+    store._poems = std::move(*parsed.poems);
+    // Only poem pages look poems up by their links: the look-up is built
+    // while the store is already serving.
+    store._links->startBuilding(store._poems.constData(), store._poems.size());
+    store._bytes = bytes;
+    store._version = digest.toHex().left(16).toStdString();
     return store;
 }
 
 std::optional<CorpusStore> CorpusStore::load(const QString& path, QString* error) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    std::optional<QByteArray> bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = readPadded(file);
+    if (!bytes) {
         if (error)
             *error = QStringLiteral("cannot read corpus %1: %2").arg(path, file.errorString());
         return std::nullopt;
     }
-    return fromBytes(file.readAll(), error);
+    return fromBytes(*bytes, error);
 }
 
-const ServicePoem* CorpusStore::find(const QString& key) const {
+const Poem* CorpusStore::find(const QString& key) const {
     const QString lower = key.toLower();
-    if (const auto it = _bySlug.constFind(lower); it != _bySlug.constEnd())
-        return &_poems[size_t(it.value())];
-    if (const auto it = _byId.constFind(lower); it != _byId.constEnd())
-        return &_poems[size_t(it.value())];
+    const std::vector<Links::Range>& ranges = _links->wait();
+    for (QHash<QString, int> Links::Range::*keys : {&Links::Range::bySlug, &Links::Range::byId}) {
+        for (const Links::Range& range : ranges) {
+            if (const auto it = (range.*keys).constFind(lower); it != (range.*keys).constEnd())
+                return &_poems[it.value()];
+        }
+    }
     return nullptr;
 }
 

@@ -1,63 +1,62 @@
 #pragma once
 
-#include "app/core/models/poem_readings.h"
+#include "app/core/models/poem.h"
 
-#include <QHash>
+#include <QByteArray>
+#include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 class QJsonObject;
 
 namespace velmo::service {
 
-// The parts of a corpus record the poem pages show, read with the same key
-// fallbacks the app uses so a page shows what the reader shows.
-struct ServicePoem {
-    QString id;
-    QString slug;
-    QString titleSc, titleTw, titleHk;
-    QString authorSc, authorTc;
-    QString dynastySc, dynastyTc;
-    QStringList linesSc, linesTw, linesHk;
-    QHash<QString, QString> translations;
-    QHash<QString, QString> appreciation;
-    // How its characters read where they stand (the app's record key "readings").
-    velmo::PoemReadings readings;
-
-    static ServicePoem fromJson(const QJsonObject& object);
-
-    QString titleFor(const QString& code) const;
-    QStringList linesFor(const QString& code) const;
-    QString authorFor(bool traditional) const;
-    QString dynastyFor(bool traditional) const;
-    // Entry for `code`, else "en", else "zh-CN", else "".
-    static QString textFor(const QHash<QString, QString>& texts, const QString& code);
-};
+// The poem pages show the app's own records (read with its key fallbacks, so
+// a page shows what the reader shows), picked by locale code.
+QString titleForCode(const velmo::Poem& poem, const QString& code);
+QStringList linesForCode(const velmo::Poem& poem, const QString& code);
+QString authorForScript(const velmo::Poem& poem, bool traditional);
+QString dynastyForScript(const velmo::Poem& poem, bool traditional);
+// Entry for `code`, else "en", else "zh-CN", else "".
+QString textForCode(const QMap<QString, QString>& texts, const QString& code);
+// A record read leniently: a value of the wrong type reads as empty.
+velmo::Poem pagePoemFromJson(const QJsonObject& object);
 
 // The served corpus: the file's bytes exactly as read (the app caches them
 // byte for byte), their content hash as the version, and the parsed records.
+// The bytes are held once, shared with whoever passed them in, and the
+// records as the app's parser made them.
 class CorpusStore {
 public:
     static std::optional<CorpusStore> fromBytes(const QByteArray& bytes, QString* error);
     static std::optional<CorpusStore> load(const QString& path, QString* error);
 
-    const std::string& bytes() const { return _bytes; }
+    CorpusStore(CorpusStore&&) noexcept;
+    CorpusStore& operator=(CorpusStore&&) noexcept;
+    ~CorpusStore();
+
+    const QByteArray& bytes() const { return _bytes; }
     const std::string& version() const { return _version; }
     int count() const { return int(_poems.size()); }
-    const std::vector<ServicePoem>& poems() const { return _poems; }
+    const QList<velmo::Poem>& poems() const { return _poems; }
 
     // The poem whose slug, or else whose id, equals `key` ignoring case.
-    const ServicePoem* find(const QString& key) const;
+    // The first look-up after loading may wait for the link index, which is
+    // built while the store is already in use.
+    const velmo::Poem* find(const QString& key) const;
 
 private:
-    std::string _bytes;
+    CorpusStore();
+    struct Links;
+
+    QByteArray _bytes;
     std::string _version;
-    std::vector<ServicePoem> _poems;
-    QHash<QString, int> _bySlug;
-    QHash<QString, int> _byId;
+    QList<velmo::Poem> _poems;
+    std::unique_ptr<Links> _links; // after _poems: stops reading them before they go
 };
 
 } // namespace velmo::service

@@ -116,8 +116,8 @@ QStringList sourceLanguages(const QString& code) {
 }
 
 // Notes win over the corpus in each language, as in the app's reading views.
-SourcedText pickText(const ServicePoem& poem, const NotesStore* notes, const QString& pageCode,
-                     QString PoemNotes::*field, const QHash<QString, QString>* corpusTexts) {
+SourcedText pickText(const velmo::Poem& poem, const NotesStore* notes, const QString& pageCode,
+                     QString PoemNotes::*field, const QMap<QString, QString>* corpusTexts) {
     for (const QString& lang : sourceLanguages(pageCode)) {
         if (notes) {
             const std::optional<PoemNotes> found = notes->find(poem.slug, lang);
@@ -279,12 +279,12 @@ QString formEncode(const QString& value) {
     return out;
 }
 
-QByteArray renderPoemPage(const ServicePoem& poem, const PageLocale& locale, const NotesStore* notesStore,
+QByteArray renderPoemPage(const velmo::Poem& poem, const PageLocale& locale, const NotesStore* notesStore,
                           const SpeechReadings* readings) {
-    const QString title = poem.titleFor(locale.code);
-    const QString author = poem.authorFor(locale.traditional);
-    const QString era = eraLabel(poem.dynastyFor(locale.traditional), locale);
-    const QStringList lines = poem.linesFor(locale.code);
+    const QString title = titleForCode(poem, locale.code);
+    const QString author = authorForScript(poem, locale.traditional);
+    const QString era = eraLabel(dynastyForScript(poem, locale.traditional), locale);
+    const QStringList lines = linesForCode(poem, locale.code);
     const bool chinese = locale.code.startsWith(u"zh");
     const bool ruby = chinese && readings && !readings->isEmpty();
 
@@ -298,7 +298,7 @@ QByteArray renderPoemPage(const ServicePoem& poem, const PageLocale& locale, con
                                ? notes->author + QStringLiteral(" · ") + author
                                : author;
 
-    const QStringList parts = spokenParts(title, poem.authorFor(locale.traditional), lines);
+    const QStringList parts = spokenParts(title, authorForScript(poem, locale.traditional), lines);
     // The title reads as the page's audio reads it, which begins with it.
     QList<TextReading> titleReadings;
     if (ruby && !parts.isEmpty()) {

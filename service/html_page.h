@@ -4,9 +4,12 @@
 #include <QString>
 #include <optional>
 
+namespace velmo {
+struct Poem;
+}
+
 namespace velmo::service {
 
-struct ServicePoem;
 class NotesStore;
 class SpeechReadings;
 
@@ -33,7 +36,7 @@ QString formEncode(const QString& value);
 // notes come from `notes` (may be null) before the corpus, in the page's
 // language if there is one, else in the closest one there is. With `readings`
 // the Chinese pages show each character's reading above it, as spoken.
-QByteArray renderPoemPage(const ServicePoem& poem, const PageLocale& locale, const NotesStore* notes,
+QByteArray renderPoemPage(const velmo::Poem& poem, const PageLocale& locale, const NotesStore* notes,
                           const SpeechReadings* readings = nullptr);
 QByteArray renderNotFoundPage();
 

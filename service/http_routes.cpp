@@ -143,7 +143,7 @@ void installRoutes(httplib::Server& server, const ServiceContext& context) {
         if (!context.corpus)
             return sendError(res, 503, "no corpus loaded");
         res.set_header("ETag", "\"" + context.corpus->version() + "\"");
-        res.set_content(context.corpus->bytes(), kJson);
+        res.set_content(context.corpus->bytes().constData(), size_t(context.corpus->bytes().size()), kJson);
     });
 
     server.Get("/api/poem-notes", [context](const httplib::Request& req, httplib::Response& res) {
@@ -178,7 +178,7 @@ void installRoutes(httplib::Server& server, const ServiceContext& context) {
             return;
         }
         const std::optional<PageLocale> locale = pageLocaleForSlug(localeSlug);
-        const ServicePoem* poem = context.corpus ? context.corpus->find(poemSlug) : nullptr;
+        const velmo::Poem* poem = context.corpus ? context.corpus->find(poemSlug) : nullptr;
         if (!locale || !poem) {
             res.status = 404;
             res.set_content(toStd(renderNotFoundPage()), kHtml);

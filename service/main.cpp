@@ -16,7 +16,11 @@
 #include <QStringList>
 #include <csignal>
 #include <cstdio>
+#include <future>
 #include <httplib.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <optional>
 #include <pthread.h>
 #include <thread>
@@ -28,6 +32,12 @@ namespace {
 void say(const QString& text) {
     std::fprintf(stderr, "velmo-service: %s\n", text.toLocal8Bit().constData());
     std::fflush(stderr);
+}
+
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 QStringList argumentsOf(int argc, char** argv) {
@@ -60,6 +70,25 @@ int main(int argc, char** argv) {
     }
     const ServiceOptions& options = *parsed.options;
 
+    // What does not depend on the corpus is read while the corpus is: with
+    // hundreds of thousands of poems, reading it is most of the start.
+    struct Loaded {
+        std::optional<SpeechReadings::LexiconFile> lexicon;
+        QString lexiconError;
+        NotesStore notes;
+        QStringList notesProblems;
+        bool speechReady = false;
+        QString speechError;
+    };
+    std::future<Loaded> sideLoad = std::async(std::launch::async, [&options] {
+        Loaded loaded;
+        loaded.lexicon = SpeechReadings::readLexicon(
+            resolveAssetPath(QStringLiteral("data/char_lexicon.json")), &loaded.lexiconError);
+        loaded.notes = NotesStore::loadDir(options.dataDir, &loaded.notesProblems);
+        loaded.speechReady = SpeechSynth::initialize(&loaded.speechError);
+        return loaded;
+    });
+
     // A corpus named on the command line must load; the bundled default may
     // be missing in a partial checkout, and speech still works without it.
     QString error;
@@ -74,28 +103,36 @@ int main(int argc, char** argv) {
                 .arg(options.corpusPath, QString::number(corpus->count()),
                      QString::fromStdString(corpus->version())));
     }
+    Loaded loaded = sideLoad.get();
 
     // Chinese is spoken and shown with the app's readings; without its
-    // lexicon it is spoken as written.
-    std::optional<SpeechReadings> readings = SpeechReadings::load(
-        corpus ? &*corpus : nullptr, resolveAssetPath(QStringLiteral("data/char_lexicon.json")), &error);
-    if (readings) {
-        say(QStringLiteral("readings version %1: %2 runs of poem text in context")
-                .arg(readings->version(), QString::number(readings->indexedRuns())));
+    // lexicon it is spoken as written. Indexing a large corpus's readings
+    // takes seconds: the service answers meanwhile, and only what needs the
+    // index (Chinese speech and the titles on Chinese poem pages) waits for it.
+    std::optional<SpeechReadings> readings;
+    if (loaded.lexicon) {
+        readings = SpeechReadings::indexingLater(
+            corpus ? &*corpus : nullptr, std::move(*loaded.lexicon),
+            [](const QString& version, qsizetype runs) {
+                say(QStringLiteral("readings version %1: %2 runs of poem text in context")
+                        .arg(version, QString::number(runs)));
+                // The parse and the index leave much freed memory behind in
+                // the allocator; a service that runs for days gives it back.
+                releaseFreedMemory();
+            });
     } else {
-        say(error + QStringLiteral("; Chinese is spoken without readings"));
+        say(loaded.lexiconError + QStringLiteral("; Chinese is spoken without readings"));
         readings.emplace();
     }
 
-    QStringList problems;
-    const NotesStore notes = NotesStore::loadDir(options.dataDir, &problems);
-    for (const QString& problem : problems)
+    for (const QString& problem : std::as_const(loaded.notesProblems))
         say(QStringLiteral("notes: ") + problem);
+    const NotesStore& notes = loaded.notes;
     say(QStringLiteral("notes for %1 poems from %2")
             .arg(QString::number(notes.poemCount()), options.dataDir));
 
-    if (!SpeechSynth::initialize(&error)) {
-        say(error);
+    if (!loaded.speechReady) {
+        say(loaded.speechError);
         return 1;
     }
     SpeechCache cache(options.cacheDir, options.cacheMaxBytes);

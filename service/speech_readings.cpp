@@ -2,14 +2,19 @@
 
 #include "app/core/models/poem_readings.h"
 #include "app/core/utils/text_utils.h"
+#include "background_priority.h"
 #include "corpus_store.h"
 #include "html_page.h"
+#include "sha256.h"
 #include "speech_cache.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QSet>
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace velmo::service {
@@ -87,6 +92,65 @@ qsizetype findCells(const QStringList& haystack, const QStringList& needle) {
     return -1;
 }
 
+// A text as cells without a string per cell where it can: poem text is
+// almost always one code unit per character, and then the cells are the code
+// units themselves. Answers as cellsOf(text).cells would.
+class TextCells {
+public:
+    explicit TextCells(const QString& text)
+        : _text(text), _simple(std::none_of(text.cbegin(), text.cend(), needsSegmentation)) {
+        if (!_simple)
+            _cells = graphemes(text);
+    }
+
+    // [begin, end) cell ranges of the runs of Han characters.
+    QList<std::pair<qsizetype, qsizetype>> hanRuns() const {
+        if (!_simple)
+            return velmo::service::hanRuns(_cells);
+        QList<std::pair<qsizetype, qsizetype>> runs;
+        qsizetype start = -1;
+        for (qsizetype i = 0; i <= _text.size(); ++i) {
+            const bool han = i < _text.size() && isHanCodePoint(_text[i].unicode());
+            if (han && start < 0)
+                start = i;
+            if (!han && start >= 0) {
+                runs.append({start, i});
+                start = -1;
+            }
+        }
+        return runs;
+    }
+
+    // Cells [from, to) back to back.
+    QString join(qsizetype from, qsizetype to) const {
+        return _simple ? _text.mid(from, to - from).toString() : _cells.mid(from, to - from).join(QString());
+    }
+
+    // Where cells [from, to) of `other` start among these cells, or -1.
+    qsizetype find(const TextCells& other, qsizetype from, qsizetype to) const {
+        if (from >= to)
+            return -1;
+        if (_simple && other._simple)
+            return _text.indexOf(other._text.mid(from, to - from));
+        return findCells(cells(), other.cells().mid(from, to - from));
+    }
+
+private:
+    QStringList cells() const {
+        if (!_simple)
+            return _cells;
+        QStringList out;
+        out.reserve(_text.size());
+        for (const QChar c : _text)
+            out << QString(c);
+        return out;
+    }
+
+    QStringView _text;
+    bool _simple;
+    QStringList _cells; // only when not simple
+};
+
 // (line, index) of every item of a packed readings text.
 void addPositions(const QString& packed, QSet<quint64>& into) {
     const QStringList items = packed.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -110,7 +174,7 @@ struct Variant {
     const QStringList* lines;
 };
 
-QList<Variant> variantsOf(const ServicePoem& poem) {
+QList<Variant> variantsOf(const Poem& poem) {
     QList<Variant> variants{{&poem.titleSc, &poem.linesSc}};
     if (poem.linesTw != poem.linesSc || poem.titleTw != poem.titleSc)
         variants.append({&poem.titleTw, &poem.linesTw});
@@ -149,46 +213,150 @@ bool endsWord(const QString& piece) {
 
 } // namespace
 
+// The index being built, shared with the thread that builds it: it stays put
+// when the readings object is moved.
+struct SpeechReadings::Build {
+    std::mutex lock;
+    std::condition_variable built;
+    std::atomic<bool> ready{false};
+    std::atomic<bool> cancelled{false};
+    Index index;
+    std::thread thread;
+
+    ~Build() {
+        cancelled = true;
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+SpeechReadings::SpeechReadings() = default;
+SpeechReadings::SpeechReadings(SpeechReadings&&) noexcept = default;
+SpeechReadings& SpeechReadings::operator=(SpeechReadings&&) noexcept = default;
+SpeechReadings::~SpeechReadings() = default;
+
 SpeechReadings::SpeechReadings(const CorpusStore* corpus, CharLexicon lexicon, const QByteArray& lexiconBytes)
-    : _corpus(corpus), _lexicon(std::move(lexicon)) {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    : SpeechReadings(corpus, std::move(lexicon), lexiconBytes, false, {}) {}
+
+SpeechReadings::SpeechReadings(const CorpusStore* corpus, CharLexicon lexicon, const QByteArray& lexiconBytes,
+                               bool later, WhenIndexed whenIndexed)
+    : _corpus(corpus), _lexicon(std::move(lexicon)), _build(std::make_unique<Build>()) {
+    const QByteArray lexiconDigest = Sha256::hash(lexiconBytes);
+    if (!later) {
+        buildIndex(corpus, lexiconDigest, *_build);
+        return;
+    }
+    _build->thread =
+        std::thread([corpus, lexiconDigest, build = _build.get(), whenIndexed = std::move(whenIndexed)] {
+            lowerThisThreadsPriority();
+            buildIndex(corpus, lexiconDigest, *build);
+            if (whenIndexed && !build->cancelled)
+                whenIndexed(build->index.version, build->index.runs.size());
+        });
+}
+
+void SpeechReadings::buildIndex(const CorpusStore* corpus, const QByteArray& lexiconDigest, Build& build) {
+    Index index;
+    Sha256 hash;
     // The scheme's own number: raise it when the same data comes to be spoken differently.
     hash.addData(QByteArrayLiteral("speech readings 1\n"));
-    hash.addData(QCryptographicHash::hash(lexiconBytes, QCryptographicHash::Sha256));
-    if (_corpus) {
-        const std::vector<ServicePoem>& poems = _corpus->poems();
-        for (size_t i = 0; i < poems.size(); ++i) {
-            const ServicePoem& poem = poems[i];
+    hash.addData(lexiconDigest);
+    if (corpus) {
+        const QList<Poem>& poems = corpus->poems();
+        // Poems are indexed in chunks on several threads, each into an index
+        // of its own; the chunks' indexes are joined in file order, which
+        // gives each run its places in the order one pass would.
+        constexpr qsizetype kChunk = 1024;
+        const size_t chunks = size_t((poems.size() + kChunk - 1) / kChunk);
+        std::vector<Index> parts(chunks);
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            for (size_t c = next++; c < chunks && !build.cancelled; c = next++) {
+                for (qsizetype i = qsizetype(c) * kChunk;
+                     i < std::min(poems.size(), qsizetype(c + 1) * kChunk); ++i) {
+                    if (!poems[i].readings.isEmpty())
+                        indexPoem(int(i), poems[i], parts[c]);
+                }
+            }
+        };
+        const size_t threads =
+            std::min<size_t>(chunks, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+        std::vector<std::thread> workers;
+        for (size_t t = 1; t < threads; ++t)
+            workers.emplace_back(work);
+        // The version covers the poems' texts and readings in file order, so
+        // it is hashed in one pass here while the workers index.
+        for (qsizetype i = 0; i < poems.size() && !build.cancelled; ++i) {
+            const Poem& poem = poems[i];
             if (poem.readings.isEmpty())
                 continue;
-            indexPoem(int(i), poem);
             for (const Variant& v : variantsOf(poem))
                 hash.addData((*v.title + QLatin1Char('\n') + v.lines->join(QLatin1Char('\n'))).toUtf8());
             hash.addData((poem.readings.pinyin + QLatin1Char('|') + poem.readings.jyutping).toUtf8());
         }
+        work();
+        for (std::thread& worker : workers)
+            worker.join();
+        for (Index& part : parts) {
+            index.longestRun = std::max(index.longestRun, part.longestRun);
+            for (auto it = part.runs.begin(); it != part.runs.end(); ++it)
+                index.runs[it.key()].append(std::move(it.value()));
+            for (auto it = part.titles.begin(); it != part.titles.end(); ++it)
+                index.titles[it.key()].append(std::move(it.value()));
+            part = {};
+        }
     }
-    _version = QString::fromLatin1(hash.result().toHex().left(16));
+    index.version = QString::fromLatin1(hash.result().toHex().left(16));
+    {
+        const std::lock_guard lock(build.lock);
+        build.index = std::move(index);
+        build.ready.store(true, std::memory_order_release);
+    }
+    build.built.notify_all();
+}
+
+const SpeechReadings::Index& SpeechReadings::index() const {
+    static const Index none;
+    if (!_build)
+        return none;
+    if (!_build->ready.load(std::memory_order_acquire)) {
+        std::unique_lock lock(_build->lock);
+        _build->built.wait(lock, [this] { return _build->ready.load(std::memory_order_acquire); });
+    }
+    return _build->index;
+}
+
+std::optional<SpeechReadings::LexiconFile> SpeechReadings::readLexicon(const QString& path, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("cannot read the lexicon %1: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    LexiconParseResult parsed = parseLexicon(bytes);
+    if (!parsed.lexicon) {
+        if (error)
+            *error = QStringLiteral("the lexicon %1 is not valid: %2").arg(path, parsed.error);
+        return std::nullopt;
+    }
+    return LexiconFile{std::move(*parsed.lexicon), std::move(bytes)};
 }
 
 std::optional<SpeechReadings> SpeechReadings::load(const CorpusStore* corpus, const QString& lexiconPath,
                                                    QString* error) {
-    QFile file(lexiconPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("cannot read the lexicon %1: %2").arg(lexiconPath, file.errorString());
+    std::optional<LexiconFile> lexicon = readLexicon(lexiconPath, error);
+    if (!lexicon)
         return std::nullopt;
-    }
-    const QByteArray bytes = file.readAll();
-    LexiconParseResult parsed = parseLexicon(bytes);
-    if (!parsed.lexicon) {
-        if (error)
-            *error = QStringLiteral("the lexicon %1 is not valid: %2").arg(lexiconPath, parsed.error);
-        return std::nullopt;
-    }
-    return SpeechReadings(corpus, std::move(*parsed.lexicon), bytes);
+    return SpeechReadings(corpus, std::move(lexicon->lexicon), lexicon->bytes);
 }
 
-void SpeechReadings::indexPoem(int poemIndex, const ServicePoem& poem) {
+SpeechReadings SpeechReadings::indexingLater(const CorpusStore* corpus, LexiconFile lexicon,
+                                             WhenIndexed whenIndexed) {
+    return SpeechReadings(corpus, std::move(lexicon.lexicon), lexicon.bytes, true, std::move(whenIndexed));
+}
+
+void SpeechReadings::indexPoem(int poemIndex, const Poem& poem, Index& into) {
     QSet<quint64> stored;
     addPositions(poem.readings.pinyin, stored);
     addPositions(poem.readings.jyutping, stored);
@@ -199,37 +367,38 @@ void SpeechReadings::indexPoem(int poemIndex, const ServicePoem& poem) {
         }
         return false;
     };
-    auto add = [this, poemIndex](const QStringList& run, int line, qsizetype start) {
-        _longestRun = std::max(_longestRun, run.size());
-        QList<Place>& places = _runs[run.join(QString())];
+    auto add = [&into, poemIndex](const QString& run, qsizetype length, int line, qsizetype start) {
+        into.longestRun = std::max(into.longestRun, length);
+        QList<Place>& places = into.runs[run];
         // The same run in the poem's other scripts, or again later in it, adds nothing.
         if (places.isEmpty() || places.back().poem != poemIndex)
             places.append(Place{poemIndex, line, int(start)});
     };
+    QList<TextCells> lines;
     for (const Variant& v : variantsOf(poem)) {
-        QList<Cells> lines;
+        lines.clear();
         for (const QString& line : *v.lines)
-            lines.append(cellsOf(line));
+            lines.append(TextCells(line));
         // Runs that carry no reading of their own read as the lexicon's
         // defaults anyway, and are left out to keep the index small.
         for (qsizetype li = 0; li < lines.size(); ++li) {
-            for (const auto& [from, to] : hanRuns(lines[li].cells)) {
+            for (const auto& [from, to] : lines[li].hanRuns()) {
                 if (touched(int(li), from, to))
-                    add(lines[li].cells.mid(from, to - from), int(li), from);
+                    add(lines[li].join(from, to), to - from, int(li), from);
             }
         }
         // A title read from one of the lines ("将进酒" in its sixth line) reads as it does there.
-        const QStringList titleCells = cellsOf(*v.title).cells;
-        for (const auto& [from, to] : hanRuns(titleCells)) {
-            const QStringList run = titleCells.mid(from, to - from);
-            QList<int>& named = _titles[run.join(QString())];
+        const TextCells title(*v.title);
+        for (const auto& [from, to] : title.hanRuns()) {
+            const QString run = title.join(from, to);
+            QList<int>& named = into.titles[run];
             if (named.isEmpty() || named.back() != poemIndex)
                 named.append(poemIndex);
             for (qsizetype li = 0; li < lines.size(); ++li) {
-                const qsizetype at = findCells(lines[li].cells, run);
+                const qsizetype at = lines[li].find(title, from, to);
                 if (at >= 0) {
-                    if (touched(int(li), at, at + run.size()))
-                        add(run, int(li), at);
+                    if (touched(int(li), at, at + (to - from)))
+                        add(run, to - from, int(li), at);
                     break;
                 }
             }
@@ -239,8 +408,8 @@ void SpeechReadings::indexPoem(int poemIndex, const ServicePoem& poem) {
 
 SpeechReadings::PoemLines SpeechReadings::linesOf(int poemIndex) const {
     PoemLines lines;
-    if (_corpus && poemIndex >= 0 && size_t(poemIndex) < _corpus->poems().size()) {
-        for (const Variant& v : variantsOf(_corpus->poems()[size_t(poemIndex)])) {
+    if (_corpus && poemIndex >= 0 && poemIndex < _corpus->poems().size()) {
+        for (const Variant& v : variantsOf(_corpus->poems()[poemIndex])) {
             for (qsizetype li = 0; li < v.lines->size(); ++li)
                 lines.append({int(li), cellsOf(v.lines->at(li)).cells});
         }
@@ -279,7 +448,7 @@ QList<SpeechReadings::Piece> SpeechReadings::placeInPoem(int poemIndex, const Po
 QList<TextReading> SpeechReadings::annotateRun(const QStringList& cells, const QList<qsizetype>& offsets,
                                                const std::optional<Place>& place) const {
     QList<TextReading> out;
-    const ServicePoem* poem = place && _corpus ? &_corpus->poems()[size_t(place->poem)] : nullptr;
+    const Poem* poem = place && _corpus ? &_corpus->poems()[place->poem] : nullptr;
     for (qsizetype k = 0; k < cells.size(); ++k) {
         TextReading reading;
         reading.begin = offsets[k];
@@ -296,6 +465,7 @@ QList<TextReading> SpeechReadings::read(const QString& text) const {
     QList<TextReading> out;
     if (isEmpty())
         return out;
+    const Index& index = this->index();
     const Cells cells = cellsOf(text);
 
     // Each run of Han characters cut into the longest runs the index knows,
@@ -310,14 +480,14 @@ QList<TextReading> SpeechReadings::read(const QString& text) const {
         qsizetype i = from;
         while (i < to) {
             const QList<Place>* places = nullptr;
-            qsizetype end = std::min(to, i + _longestRun);
+            qsizetype end = std::min(to, i + index.longestRun);
             for (; end > i; --end) {
                 // A short run ("著", the title of a poem) inside a longer one is
                 // too likely to be another word.
                 if (end - i < kShortestPartRun && !(i == from && end == to))
                     continue;
-                const auto it = _runs.constFind(cells.cells.mid(i, end - i).join(QString()));
-                if (it != _runs.constEnd()) {
+                const auto it = index.runs.constFind(cells.cells.mid(i, end - i).join(QString()));
+                if (it != index.runs.constEnd()) {
                     places = &it.value();
                     break;
                 }
@@ -347,8 +517,8 @@ QList<TextReading> SpeechReadings::read(const QString& text) const {
         }
     }
     for (const auto& [from, to] : runs) {
-        const auto it = _titles.constFind(cells.cells.mid(from, to - from).join(QString()));
-        if (it != _titles.constEnd()) {
+        const auto it = index.titles.constFind(cells.cells.mid(from, to - from).join(QString()));
+        if (it != index.titles.constEnd()) {
             for (const int poem : it.value())
                 score[poem] += to - from;
         }
@@ -395,7 +565,7 @@ QList<TextReading> SpeechReadings::read(const QString& text) const {
     return out;
 }
 
-QList<TextReading> SpeechReadings::readLine(const ServicePoem& poem, int line, const QString& text) const {
+QList<TextReading> SpeechReadings::readLine(const Poem& poem, int line, const QString& text) const {
     QList<TextReading> out;
     if (isEmpty())
         return out;

@@ -8,14 +8,19 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+namespace velmo {
+struct Poem;
+}
+
 namespace velmo::service {
 
 class CorpusStore;
-struct ServicePoem;
 
 // One Han character of a text: where it stands (code unit offsets, end
 // exclusive) and how it reads there.
@@ -30,19 +35,39 @@ struct TextReading {
 // reading of each character.
 class SpeechReadings {
 public:
+    // Called once the index of a corpus's readings is built, on the thread that built it.
+    using WhenIndexed = std::function<void(const QString& version, qsizetype indexedRuns)>;
+
     // Knows no reading: every text is spoken as written.
-    SpeechReadings() = default;
-    // `corpus` may be null and must outlive this object.
+    SpeechReadings();
+    // `corpus` may be null and must outlive this object. Its readings are
+    // indexed before this returns.
     SpeechReadings(const CorpusStore* corpus, CharLexicon lexicon, const QByteArray& lexiconBytes);
     // Nothing when the lexicon cannot be read.
     static std::optional<SpeechReadings> load(const CorpusStore* corpus, const QString& lexiconPath,
                                               QString* error);
+    // The lexicon file as read and parsed, for indexingLater().
+    struct LexiconFile {
+        CharLexicon lexicon;
+        QByteArray bytes;
+    };
+    static std::optional<LexiconFile> readLexicon(const QString& path, QString* error);
+    // As the constructor, but the corpus's readings are indexed on threads
+    // of their own, which takes seconds for hundreds of thousands of poems:
+    // read() and version() wait until the index is complete, so nothing is
+    // ever read with part of it. Destroying the object stops the indexing.
+    static SpeechReadings indexingLater(const CorpusStore* corpus, LexiconFile lexicon,
+                                        WhenIndexed whenIndexed = {});
+
+    SpeechReadings(SpeechReadings&&) noexcept;
+    SpeechReadings& operator=(SpeechReadings&&) noexcept;
+    ~SpeechReadings();
 
     bool isEmpty() const { return _lexicon.size() == 0; }
     // Changes with every change of the lexicon or of a poem's readings; "" when empty.
-    const QString& version() const { return _version; }
+    const QString& version() const { return index().version; }
     // How many runs of poem text the context look-up knows.
-    qsizetype indexedRuns() const { return _runs.size(); }
+    qsizetype indexedRuns() const { return index().runs.size(); }
 
     // Every Han character of `text`. The text's clauses (lines read back to
     // back are cut where known clauses end) vote, with its title, for the poem
@@ -51,8 +76,9 @@ public:
     // title found in that poem's lines, takes that poem's readings.
     // Everything else reads as the lexicon's default.
     QList<TextReading> read(const QString& text) const;
-    // The Han characters of `poem`'s line `line`, whose text (in any script) is `text`.
-    QList<TextReading> readLine(const ServicePoem& poem, int line, const QString& text) const;
+    // The Han characters of `poem`'s line `line`, whose text (in any script) is
+    // `text`. Needs no index: the poem's own readings decide.
+    QList<TextReading> readLine(const velmo::Poem& poem, int line, const QString& text) const;
 
 private:
     struct Place {
@@ -66,22 +92,33 @@ private:
         qsizetype to = 0;
         std::optional<Place> place;
     };
+    struct Index {
+        // Run of Han characters → where it stands in poems whose readings touch it, in file order.
+        QHash<QString, QList<Place>> runs;
+        qsizetype longestRun = 0; // in characters
+        // Runs of the titles of poems with readings → those poems, in file order.
+        QHash<QString, QList<int>> titles;
+        QString version;
+    };
+    struct Build;
+
+    SpeechReadings(const CorpusStore* corpus, CharLexicon lexicon, const QByteArray& lexiconBytes, bool later,
+                   WhenIndexed whenIndexed);
+    static void buildIndex(const CorpusStore* corpus, const QByteArray& lexiconDigest, Build& build);
+    static void indexPoem(int poemIndex, const velmo::Poem& poem, Index& into);
+    // Waits for the index while it is being built.
+    const Index& index() const;
+
     using PoemLines = QList<std::pair<int, QStringList>>; // line index and cells, every script
     PoemLines linesOf(int poemIndex) const;
     QList<Piece> placeInPoem(int poemIndex, const PoemLines& lines, const QStringList& cells, qsizetype from,
                              qsizetype to) const;
     QList<TextReading> annotateRun(const QStringList& cells, const QList<qsizetype>& offsets,
                                    const std::optional<Place>& place) const;
-    void indexPoem(int poemIndex, const ServicePoem& poem);
 
     const CorpusStore* _corpus = nullptr;
     CharLexicon _lexicon;
-    QString _version;
-    // Run of Han characters → where it stands in poems whose readings touch it, in file order.
-    QHash<QString, QList<Place>> _runs;
-    qsizetype _longestRun = 0; // in characters
-    // Runs of the titles of poems with readings → those poems, in file order.
-    QHash<QString, QList<int>> _titles;
+    std::unique_ptr<Build> _build; // null: no index at all
 };
 
 // "dì" → "di4", "lǜ" → "lü4", "de" → "de5"; "" when `marked` is not one

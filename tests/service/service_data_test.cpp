@@ -4,22 +4,25 @@
 #include "corpus_store.h"
 #include "html_page.h"
 #include "notes_store.h"
+#include "sha256.h"
 #include "velmo_build_config.h"
 #include "voices.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace velmo::service;
 
 namespace {
 
-ServicePoem poemFrom(const char* json) {
-    return ServicePoem::fromJson(QJsonDocument::fromJson(QByteArray(json)).object());
+velmo::Poem poemFrom(const char* json) {
+    return pagePoemFromJson(QJsonDocument::fromJson(QByteArray(json)).object());
 }
 
 QByteArray fixtureCorpus() {
@@ -65,7 +68,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, json);
         QFETCH(QString, field);
         QFETCH(QString, expected);
-        const ServicePoem p = ServicePoem::fromJson(QJsonDocument::fromJson(json).object());
+        const velmo::Poem p = pagePoemFromJson(QJsonDocument::fromJson(json).object());
         const QHash<QString, QString> fields{
             {QStringLiteral("slug"), p.slug},
             {QStringLiteral("titleTw"), p.titleTw},
@@ -81,14 +84,14 @@ private Q_SLOTS:
     }
 
     void picksTextsByLocale() {
-        const ServicePoem p = poemFrom(R"({"titleSc":"简","titleTw":"臺","titleHk":"港",
+        const velmo::Poem p = poemFrom(R"({"titleSc":"简","titleTw":"臺","titleHk":"港",
             "translations":{"en":"E","zh-CN":"C"},"appreciation":{"zh-CN":"C"}})");
-        QCOMPARE(p.titleFor(QStringLiteral("zh-HK")), QStringLiteral("港"));
-        QCOMPARE(p.titleFor(QStringLiteral("zh-TW")), QStringLiteral("臺"));
-        QCOMPARE(p.titleFor(QStringLiteral("zh-hk")), QStringLiteral("简")); // exact codes only
-        QCOMPARE(ServicePoem::textFor(p.translations, QStringLiteral("fr")), QStringLiteral("E"));
-        QCOMPARE(ServicePoem::textFor(p.appreciation, QStringLiteral("fr")), QStringLiteral("C"));
-        QCOMPARE(ServicePoem::textFor({}, QStringLiteral("fr")), QString());
+        QCOMPARE(titleForCode(p, QStringLiteral("zh-HK")), QStringLiteral("港"));
+        QCOMPARE(titleForCode(p, QStringLiteral("zh-TW")), QStringLiteral("臺"));
+        QCOMPARE(titleForCode(p, QStringLiteral("zh-hk")), QStringLiteral("简")); // exact codes only
+        QCOMPARE(textForCode(p.translations, QStringLiteral("fr")), QStringLiteral("E"));
+        QCOMPARE(textForCode(p.appreciation, QStringLiteral("fr")), QStringLiteral("C"));
+        QCOMPARE(textForCode({}, QStringLiteral("fr")), QString());
     }
 
     void loadsTheCorpusWhole() {
@@ -97,7 +100,7 @@ private Q_SLOTS:
         const std::optional<CorpusStore> store = CorpusStore::fromBytes(bytes, &error);
         QVERIFY2(store.has_value(), qPrintable(error));
         QCOMPARE(store->count(), int(QJsonDocument::fromJson(bytes).array().size()));
-        QCOMPARE(QByteArray::fromStdString(store->bytes()), bytes); // served byte for byte
+        QCOMPARE(store->bytes(), bytes); // served byte for byte
         QVERIFY(!store->version().empty());
 
         QVERIFY(store->find(QStringLiteral("JingYeSi")));
@@ -109,6 +112,92 @@ private Q_SLOTS:
         QByteArray changed = bytes;
         changed.replace("床前明月光", "床前明月亮");
         QVERIFY(CorpusStore::fromBytes(changed, nullptr)->version() != store->version());
+    }
+
+    // The version is the SHA-256 of the served bytes, however they are added:
+    // clients compare it with the one they hold, so it must never change for
+    // the same corpus.
+    void versionsAreTheContentsSha256_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<int>("pieces");
+        QTest::newRow("nothing") << QByteArray() << 1;
+        QTest::newRow("short") << QByteArray("abc") << 1;
+        QTest::newRow("one block and a bit") << QByteArray(65, 'x') << 3;
+        QByteArray large(5000003, Qt::Uninitialized);
+        for (qsizetype i = 0; i < large.size(); ++i)
+            large[i] = char(i * 7919 % 251);
+        QTest::newRow("megabytes in uneven pieces") << large << 7;
+    }
+
+    void versionsAreTheContentsSha256() {
+        QFETCH(QByteArray, data);
+        QFETCH(int, pieces);
+        const QByteArray expected = QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+        QCOMPARE(Sha256::hash(data), expected);
+        Sha256 sha;
+        for (int i = 0; i < pieces; ++i)
+            sha.addData(QByteArrayView(data).sliced(data.size() * i / pieces, data.size() * (i + 1) / pieces -
+                                                                                  data.size() * i / pieces));
+        QCOMPARE(sha.result(), expected);
+        if (!data.isEmpty()) {
+            const QByteArray json = "[{\"id\":\"a\",\"slug\":\"a\"}]";
+            QCOMPARE(QByteArray::fromStdString(CorpusStore::fromBytes(json, nullptr)->version()),
+                     QCryptographicHash::hash(json, QCryptographicHash::Sha256).toHex().left(16));
+        }
+    }
+
+    // A corpus file too large to read in one part, read back byte for byte,
+    // and a look-up over more poems than one range of it holds: the first
+    // poem with a slug wins, and a slug wins over an id, wherever they stand.
+    void loadsALargeCorpusFileWhole() {
+        QByteArray json = "[";
+        constexpr int kPoems = 40000;
+        for (int i = 0; i < kPoems; ++i) {
+            QByteArray slug = "p" + QByteArray::number(i);
+            QByteArray id = "id" + QByteArray::number(i);
+            if (i == 7)
+                slug = "Twice";
+            if (i == kPoems - 3)
+                slug = "twice"; // the same link, later in the file
+            if (i == 5)
+                id = "later-slug"; // an id equal to a later poem's slug
+            if (i == kPoems - 2)
+                slug = "later-slug";
+            if (i)
+                json += ",\n";
+            json += "{\"id\":\"" + id + "\",\"slug\":\"" + slug + "\",\"titleSc\":\"T" +
+                    QByteArray::number(i) + "\",\"linesSc\":[\"" + QByteArray(400, 'x') + "\"]}";
+        }
+        json += "]\n";
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("corpus.json")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(json), json.size());
+        file.close();
+        QVERIFY2(json.size() > 16 << 20, "the file must be large enough to be read in parts");
+
+        QString error;
+        const std::optional<CorpusStore> store = CorpusStore::load(file.fileName(), &error);
+        QVERIFY2(store, qPrintable(error));
+        QCOMPARE(store->bytes(), json);
+        QCOMPARE(store->count(), kPoems);
+        QCOMPARE(QByteArray::fromStdString(store->version()),
+                 QCryptographicHash::hash(json, QCryptographicHash::Sha256).toHex().left(16));
+        QVERIFY(store->find(QStringLiteral("TWICE")) && store->find(QStringLiteral("later-slug")));
+        QCOMPARE(store->find(QStringLiteral("TWICE"))->id, QStringLiteral("id7"));
+        QCOMPARE(store->find(QStringLiteral("later-slug"))->id,
+                 QStringLiteral("id") + QString::number(kPoems - 2));
+        QVERIFY(store->find(QStringLiteral("ID6")));
+        QCOMPARE(store->find(QStringLiteral("ID6"))->slug, QStringLiteral("p6")); // by id
+        QCOMPARE(store->find(QStringLiteral("p") + QString::number(kPoems - 1))->id,
+                 QStringLiteral("id") + QString::number(kPoems - 1));
+        QVERIFY(!store->find(QStringLiteral("p7")));
+    }
+
+    void aCorpusThatCannotBeReadIsRefused() {
+        QString error;
+        QVERIFY(!CorpusStore::load(QStringLiteral("/nonexistent/corpus.json"), &error));
+        QVERIFY(error.contains(QStringLiteral("/nonexistent/corpus.json")));
     }
 
     void rejectsCorporaTheAppCannotRead_data() {
@@ -289,7 +378,7 @@ private Q_SLOTS:
     }
 
     void everyLocaleHasAPage() {
-        const ServicePoem poem = poemFrom(
+        const velmo::Poem poem = poemFrom(
             R"({"slug":"p","titleSc":"题","authorSc":"者","linesSc":["一行。"],"linesTw":["一行。"]})");
         QCOMPARE(knownLocaleCodes().size(), 34);
         for (const QString& code : knownLocaleCodes()) {
@@ -304,7 +393,7 @@ private Q_SLOTS:
     }
 
     void pagesPreferNotesAndReadWhatTheAppReads() {
-        const ServicePoem poem =
+        const velmo::Poem poem =
             poemFrom(R"({"slug":"p","titleSc":"静夜思","authorSc":"李白","dynastySc":"唐五代",
             "linesSc":["床前明月光，疑是地上霜。"],"translations":{"en":"corpus translation"}})");
         NotesStore notes;
@@ -344,7 +433,7 @@ private Q_SLOTS:
     void pageSectionsSayWhichLanguageTheyAreIn() {
         QFETCH(QString, localeSlug);
         QFETCH(QString, expected);
-        const ServicePoem poem = poemFrom(R"({"slug":"p","titleSc":"静夜思","linesSc":["床前明月光。"],
+        const velmo::Poem poem = poemFrom(R"({"slug":"p","titleSc":"静夜思","linesSc":["床前明月光。"],
             "linesTw":["床前明月光。"],"translations":{"en":"English"}})");
         NotesStore notes;
         QVERIFY(notes.addFile(R"({"slug":"p","notes":{"zh-CN":{"translation":"白话","notes":"床：卧榻"}}})",

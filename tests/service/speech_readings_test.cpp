@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 using namespace velmo::service;
@@ -258,6 +259,66 @@ private Q_SLOTS:
                  QStringLiteral("de5"));
     }
 
+    // A service indexes its corpus's readings while it already answers: a
+    // request that needs them must wait for the whole index, never read with
+    // part of it, and the readings may be moved while they are indexed.
+    void readingsIndexedLaterAnswerAsThoseIndexedAtOnce() {
+        const QString lexiconPath = resolveAssetPath(QStringLiteral("data/char_lexicon.json"));
+        QString error;
+        std::optional<SpeechReadings::LexiconFile> lexicon = SpeechReadings::readLexicon(lexiconPath, &error);
+        QVERIFY2(lexicon, qPrintable(error));
+        const SpeechReadings withoutCorpus(nullptr, lexicon->lexicon, lexicon->bytes);
+
+        std::atomic<int> told{0};
+        QString toldVersion;
+        qsizetype toldRuns = -1;
+        SpeechReadings later = SpeechReadings::indexingLater(&*_corpus, std::move(*lexicon),
+                                                             [&](const QString& version, qsizetype runs) {
+                                                                 toldVersion = version;
+                                                                 toldRuns = runs;
+                                                                 ++told;
+                                                             });
+        const SpeechReadings moved = std::move(later);
+
+        // Texts read differently with the corpus's readings than without
+        // them, so an answer from an index not yet built would differ.
+        const QStringList texts{QStringLiteral("将进酒，李白。"),
+                                QStringLiteral("天生我材必有用，千金散尽还复来。"),
+                                QStringLiteral("将进酒，李白。君不见，黄河之水天上来，奔流到海不复回。")};
+        for (const QString& text : texts) {
+            const SpeechPlan expected = planSpeech(_readings.get(), kPinyin, text);
+            QVERIFY2(expected.spokenText != planSpeech(&withoutCorpus, kPinyin, text).spokenText,
+                     qPrintable(text));
+            const SpeechPlan got = planSpeech(&moved, kPinyin, text);
+            QCOMPARE(got.spokenText, expected.spokenText);
+            QCOMPARE(got.cacheKey, expected.cacheKey);
+        }
+        QCOMPARE(moved.version(), _readings->version());
+        QCOMPARE(moved.indexedRuns(), _readings->indexedRuns());
+        QTRY_COMPARE(told.load(), 1);
+        QCOMPARE(toldVersion, _readings->version());
+        QCOMPARE(toldRuns, _readings->indexedRuns());
+    }
+
+    // Destroyed while its index is still being built (the service stopped
+    // early): nothing of the indexing outlives the object.
+    void readingsDestroyedWhileIndexingLeaveNothingRunning() {
+        QString error;
+        std::optional<SpeechReadings::LexiconFile> lexicon =
+            SpeechReadings::readLexicon(resolveAssetPath(QStringLiteral("data/char_lexicon.json")), &error);
+        QVERIFY2(lexicon, qPrintable(error));
+        std::atomic<int> told{0};
+        {
+            std::optional<SpeechReadings> later = SpeechReadings::indexingLater(
+                &*_corpus, std::move(*lexicon), [&told](const QString&, qsizetype) { ++told; });
+            later.reset();
+            // The callback runs before the index is handed over or not at all.
+            const int afterReset = told.load();
+            QTest::qWait(50);
+            QCOMPARE(told.load(), afterReset);
+        }
+    }
+
     void withoutALexiconTheTextIsSpokenAsWritten() {
         const SpeechReadings none;
         const SpeechPlan p = planSpeech(&none, kPinyin, QStringLiteral("疑是地上霜"));
@@ -288,7 +349,7 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(QStringList, present);
         QFETCH(QStringList, absent);
-        const ServicePoem* poem = _corpus->find(QStringLiteral("qiangjinjiu"));
+        const velmo::Poem* poem = _corpus->find(QStringLiteral("qiangjinjiu"));
         QVERIFY(poem);
         const QString html =
             QString::fromUtf8(renderPoemPage(*poem, *pageLocaleForSlug(locale), nullptr, _readings.get()));
@@ -313,7 +374,7 @@ private Q_SLOTS:
         static const QRegularExpression audioRe(
             QStringLiteral("<audio[^>]* src=\"/api/tts\\?lang=([^&]+)&amp;text=([^\"]+)\""));
         int checked = 0;
-        for (const ServicePoem& poem : _corpus->poems()) {
+        for (const velmo::Poem& poem : _corpus->poems()) {
             if (poem.readings.isEmpty())
                 continue;
             for (const char* slug : {"zh-cn", "zh-hk"}) {
@@ -341,8 +402,8 @@ private Q_SLOTS:
                     return qsizetype(std::count_if(codePoints.cbegin(), codePoints.cend(),
                                                    [](uint c) { return isHanCodePoint(c); }));
                 };
-                const qsizetype titleChars = hanCount(poem.titleFor(locale.code));
-                const qsizetype authorChars = hanCount(poem.authorFor(locale.traditional));
+                const qsizetype titleChars = hanCount(titleForCode(poem, locale.code));
+                const qsizetype authorChars = hanCount(authorForScript(poem, locale.traditional));
                 spoken.remove(titleChars, authorChars);
                 spoken.removeAll(QString()); // no reading, no ruby
                 QVERIFY2(spoken == shown, qPrintable(poem.id + u' ' + locale.code + u'\n' +
