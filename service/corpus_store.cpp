@@ -124,9 +124,9 @@ ServicePoem fromPoem(const Poem& p) {
     s.authorTc = p.authorTc;
     s.dynastySc = p.dynastySc;
     s.dynastyTc = p.dynastyTc;
-    s.linesSc = p.linesSc;
-    s.linesTw = p.linesTw;
-    s.linesHk = p.linesHk;
+    s.linesSc = p.linesSc.toList();
+    s.linesTw = p.linesTw.toList();
+    s.linesHk = p.linesHk.toList();
     s.translations = toHash(p.translations);
     s.appreciation = toHash(p.appreciation);
     s.readings = p.readings;

@@ -189,12 +189,23 @@ private Q_SLOTS:
     void indexKeys() {
         const SearchIndex index = buildSearchIndex(corpus());
         QCOMPARE(index.size(), corpus().size());
-        QCOMPARE(index[0].linesScKey, u("床前明月光，疑是地上霜。，举头望明月，低头思故乡。"));
-        QCOMPARE(index[0].linesTwKey, u("床前明月光，疑是地上霜。，舉頭望明月，低頭思故鄉。"));
+        QCOMPARE(index[0].linesScKey.joined().toString(), u("床前明月光，疑是地上霜。，举头望明月，低头思故乡。"));
+        QCOMPARE(index[0].linesTwKey.joined().toString(), u("床前明月光，疑是地上霜。，舉頭望明月，低頭思故鄉。"));
         QCOMPARE(index[1].titleHkKey, u("牀前吟"));
         QCOMPARE(index[2].titleScKey, u("spring dawn"));
         QCOMPARE(index[2].authorTcKey, u("meng haoran"));
         QCOMPARE(corpus()[2].id, u("spring")); // entries follow the corpus order
+    }
+
+    // The lines' stored form keeps their lengths next to their text; those
+    // must never take part in a match (a line of 97 characters has the
+    // length "a", one of 12 the length "\f").
+    void onlyTheLinesAreSearched() {
+        const Poem p = poem("long", "长", "甲", "唐五代", {u("一").repeated(97), u("二").repeated(12)});
+        const SearchIndex index = buildSearchIndex({p});
+        for (const QString& q : {u("a"), u("二a"), u("a\f")})
+            QCOMPARE(searchScore(index[0], q, u("all")), 0);
+        QCOMPARE(searchScore(index[0], u("一，二"), u("all")), score::lines);
     }
 
     void scores_data() {

@@ -10,7 +10,6 @@ namespace velmo {
 
 namespace {
 const QString kAllEras = QStringLiteral("全部");
-const QString kLineJoin = QStringLiteral("，");
 
 bool equalsIfSet(const std::optional<QString>& filter, const QString& value) {
     return !filter || *filter == value;
@@ -42,13 +41,12 @@ bool distinct(const QString& a, const QString& b) {
 // Substring test tuned for short needles in Chinese text: the first character
 // is rare, so a vectorised search for it followed by a compare beats a
 // general-purpose search over every position.
-bool containsText(const QString& haystack, const QString& q) {
+bool containsText(QStringView hay, const QString& q) {
     const qsizetype n = q.size();
     if (n == 0)
         return true;
     if (n == 1)
-        return haystack.contains(q.front());
-    const QStringView hay(haystack);
+        return hay.contains(q.front());
     const QChar first = q.front();
     const QStringView rest = QStringView(q).sliced(1);
     for (qsizetype from = 0, last = hay.size() - n; from <= last;) {
@@ -64,6 +62,10 @@ bool containsText(const QString& haystack, const QString& q) {
 
 bool containsAny(const QString& q, const QString& a, const QString& b) {
     return containsText(a, q) || (distinct(a, b) && containsText(b, q));
+}
+
+bool containsAny(const QString& q, const PoemLines& a, const PoemLines& b) {
+    return containsText(a.joined(), q) || (!a.sharesTextWith(b) && containsText(b.joined(), q));
 }
 
 bool containsAny(const QString& q, const QString& a, const QString& b, const QString& c) {
@@ -88,8 +90,8 @@ SearchIndex buildSearchIndex(const QList<Poem>& poems) {
                 p.titleHk == p.titleTw ? e.titleTwKey : keyLike(p.titleHk, p.titleSc, e.titleScKey);
             e.authorScKey = p.authorSc.toLower();
             e.authorTcKey = keyLike(p.authorTc, p.authorSc, e.authorScKey);
-            e.linesScKey = p.linesSc.join(kLineJoin).toLower();
-            e.linesTwKey = p.linesTw == p.linesSc ? e.linesScKey : p.linesTw.join(kLineJoin).toLower();
+            e.linesScKey = p.linesSc.toLower();
+            e.linesTwKey = p.linesTw == p.linesSc ? e.linesScKey : p.linesTw.toLower();
         }
     });
     return index;
@@ -133,7 +135,8 @@ int scoreFor(const detail::PoemSearchEntry& e, const QString& q, Scope scope) {
         return score::title;
     if (authorHit())
         return score::author;
-    if (e.linesScKey.startsWith(q) || (distinct(e.linesScKey, e.linesTwKey) && e.linesTwKey.startsWith(q)))
+    if (e.linesScKey.joined().startsWith(q) ||
+        (!e.linesScKey.sharesTextWith(e.linesTwKey) && e.linesTwKey.joined().startsWith(q)))
         return score::linesStart;
     if (containsAny(q, e.linesScKey, e.linesTwKey))
         return score::lines;

@@ -21,8 +21,10 @@ struct PoemSearchEntry {
     QString titleHkKey;
     QString authorScKey;
     QString authorTcKey;
-    QString linesScKey; // lines joined with "，"
-    QString linesTwKey;
+    // Lines lowercased; their joined() text (lines joined with "，") is the
+    // key. Chinese lines have no case, so these share the poem's own text.
+    PoemLines linesScKey;
+    PoemLines linesTwKey;
 };
 
 } // namespace detail
