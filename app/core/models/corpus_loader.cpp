@@ -140,15 +140,25 @@ public:
         return true;
     }
 
-    // A text that equals `same` (already converted from `sameRaw`) shares it.
+    // A text that equals `same` (already converted from `sameRaw`) shares
+    // it, and so does one that equals `other`; its raw text goes to *raw.
     bool textLike(std::initializer_list<std::string_view> keys, QString& out, std::string_view sameRaw,
-                  const QString& same) {
+                  const QString& same, std::string_view* raw = nullptr, std::string_view otherRaw = {},
+                  const QString* other = nullptr) {
         std::string_view value;
         bool found = false;
         if (!chainText(keys, value, found))
             return false;
-        if (found)
-            out = value == sameRaw && !same.isNull() ? same : toQString(value);
+        if (!found)
+            return true;
+        if (raw)
+            *raw = value;
+        if (value == sameRaw && !same.isNull())
+            out = same;
+        else if (other && value == otherRaw && !other->isNull())
+            out = *other;
+        else
+            out = toQString(value);
         return true;
     }
 
@@ -290,13 +300,15 @@ std::optional<Poem> readPoem(dom::object o, Interner& interner, QString& error) 
     Poem p;
     std::string_view idRaw;
     std::string_view titleRaw;
+    std::string_view titleTwRaw;
     std::optional<dom::array> linesScRaw;
     std::optional<dom::array> linesTwRaw;
     const bool ok =
         r.text({"id"}, p.id, &idRaw) && r.textLike({"slug", "id"}, p.slug, idRaw, p.id) &&
         r.text({"titleSc"}, p.titleSc, &titleRaw) &&
-        r.textLike({"titleTw", "titleTc", "titleSc"}, p.titleTw, titleRaw, p.titleSc) &&
-        r.textLike({"titleHk", "titleTc", "titleSc"}, p.titleHk, titleRaw, p.titleSc) &&
+        r.textLike({"titleTw", "titleTc", "titleSc"}, p.titleTw, titleRaw, p.titleSc, &titleTwRaw) &&
+        r.textLike({"titleHk", "titleTc", "titleSc"}, p.titleHk, titleRaw, p.titleSc, nullptr, titleTwRaw,
+                   &p.titleTw) &&
         r.label({"authorSc"}, p.authorSc) && r.label({"authorTc", "authorSc"}, p.authorTc) &&
         r.label({"dynastySc"}, p.dynastySc) && r.label({"dynastyTc", "dynastySc"}, p.dynastyTc) &&
         r.label({"form"}, p.form) && r.label({"theme"}, p.theme) && r.label({"emotion"}, p.emotion) &&
