@@ -186,10 +186,10 @@ void BM_PlainScan(benchmark::State& bs) {
     for (auto _ : bs) {
         found.clear();
         for (qsizetype i = 0; i < f.state->_searchIndex.size(); ++i) {
-            const detail::PoemSearchEntry& e = f.state->_searchIndex[i];
-            bool hit = e.titleScKey.contains(q) || e.titleTwKey.contains(q) || e.titleHkKey.contains(q) ||
-                       e.authorScKey.contains(q) || e.authorTcKey.contains(q) || e.linesScKey.joined().contains(q) ||
-                       e.linesTwKey.joined().contains(q);
+            const SearchKeys e = f.state->_searchIndex.keys(i);
+            bool hit = e.titleSc.contains(q) || e.titleTw.contains(q) || e.titleHk.contains(q) ||
+                       e.authorSc.contains(q) || e.authorTc.contains(q) || e.linesSc.joined().contains(q) ||
+                       e.linesTw.joined().contains(q);
             if (!hit && lq.latin) {
                 const latin::Keys& k = latinKeys[synthetic].keys[i];
                 hit = k.titlePinyin.contains(lq.compact) || k.authorPinyin.contains(lq.compact) ||
