@@ -14,13 +14,16 @@ private Q_SLOTS:
         const QString longLine = QStringLiteral("长").repeated(0x8000 + 17);
         QTest::newRow("none") << QStringList();
         QTest::newRow("one empty line") << QStringList{QString()};
-        QTest::newRow("empty lines between") << QStringList{QStringLiteral("甲"), QString(), QString(), QStringLiteral("乙")};
-        QTest::newRow("lines holding the join") << QStringList{QStringLiteral("床前明月光，疑是地上霜。"), QStringLiteral("，")};
-        QTest::newRow("outside the basic plane") << QStringList{QStringLiteral("𠀀𠀁"), QStringLiteral("a𝐀b")};
+        QTest::newRow("empty lines between")
+            << QStringList{QStringLiteral("甲"), QString(), QString(), QStringLiteral("乙")};
+        QTest::newRow("lines holding the join")
+            << QStringList{QStringLiteral("床前明月光，疑是地上霜。"), QStringLiteral("，")};
+        QTest::newRow("outside the basic plane")
+            << QStringList{QStringLiteral("𠀀𠀁"), QStringLiteral("a𝐀b")};
         QTest::newRow("a line too long for one unit of length")
             << QStringList{QStringLiteral("短"), longLine, QStringLiteral("尾")};
-        QTest::newRow("a length that looks like a surrogate")
-            << QStringList{QStringLiteral("x").repeated(0xD800 - 0x8000), QStringLiteral("x").repeated(0xDC00)};
+        QTest::newRow("a length that looks like a surrogate") << QStringList{
+            QStringLiteral("x").repeated(0xD800 - 0x8000), QStringLiteral("x").repeated(0xDC00)};
         QStringList many;
         for (int i = 0; i < 3000; ++i)
             many << QString::number(i);
@@ -56,7 +59,8 @@ private Q_SLOTS:
         QTest::newRow("same") << QStringList{QStringLiteral("甲"), QStringLiteral("乙")}
                               << QStringList{QStringLiteral("甲"), QStringLiteral("乙")} << true;
         QTest::newRow("split at the join")
-            << QStringList{QStringLiteral("甲，乙")} << QStringList{QStringLiteral("甲"), QStringLiteral("乙")} << false;
+            << QStringList{QStringLiteral("甲，乙")}
+            << QStringList{QStringLiteral("甲"), QStringLiteral("乙")} << false;
         QTest::newRow("nothing and one empty line") << QStringList() << QStringList{QString()} << false;
         QTest::newRow("one character apart")
             << QStringList{QStringLiteral("甲")} << QStringList{QStringLiteral("乙")} << false;
@@ -73,12 +77,16 @@ private Q_SLOTS:
     void lowercases_data() {
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<bool>("shared");
-        QTest::newRow("chinese") << QStringList{QStringLiteral("床前明月光，"), QStringLiteral("疑是地上霜。")} << true;
-        QTest::newRow("already lower") << QStringList{QStringLiteral("moon · 月"), QStringLiteral("…")} << true;
+        QTest::newRow("chinese") << QStringList{QStringLiteral("床前明月光，"),
+                                                QStringLiteral("疑是地上霜。")}
+                                 << true;
+        QTest::newRow("already lower")
+            << QStringList{QStringLiteral("moon · 月"), QStringLiteral("…")} << true;
         QTest::newRow("latin") << QStringList{QStringLiteral("Li Bai"), QStringLiteral("MOON")} << false;
         QTest::newRow("full-width") << QStringList{QStringLiteral("ＡＢ")} << false;
         QTest::newRow("greek") << QStringList{QStringLiteral("Σ")} << false;
-        QTest::newRow("outside the basic plane") << QStringList{QStringLiteral("𐐀"), QStringLiteral("𠀀")} << false;
+        QTest::newRow("outside the basic plane")
+            << QStringList{QStringLiteral("𐐀"), QStringLiteral("𠀀")} << false;
         QTest::newRow("length changes") << QStringList{QStringLiteral("İx"), QStringLiteral("Y")} << false;
     }
 

@@ -189,8 +189,10 @@ private Q_SLOTS:
     void indexKeys() {
         const SearchIndex index = buildSearchIndex(corpus());
         QCOMPARE(index.size(), corpus().size());
-        QCOMPARE(index.keys(0).linesSc.joined().toString(), u("床前明月光，疑是地上霜。，举头望明月，低头思故乡。"));
-        QCOMPARE(index.keys(0).linesTw.joined().toString(), u("床前明月光，疑是地上霜。，舉頭望明月，低頭思故鄉。"));
+        QCOMPARE(index.keys(0).linesSc.joined().toString(),
+                 u("床前明月光，疑是地上霜。，举头望明月，低头思故乡。"));
+        QCOMPARE(index.keys(0).linesTw.joined().toString(),
+                 u("床前明月光，疑是地上霜。，舉頭望明月，低頭思故鄉。"));
         QCOMPARE(index.keys(1).titleHk, u("牀前吟"));
         QCOMPARE(index.keys(2).titleSc, u("spring dawn"));
         QCOMPARE(index.keys(2).authorTc, u("meng haoran"));

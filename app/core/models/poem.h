@@ -24,15 +24,16 @@ struct Poem {
     QString titleHk;
     QString authorSc;
     QString authorTc;
+    // Next to the titles and authors: a search reads these of every poem.
+    PoemLines linesSc;
+    PoemLines linesTw;
+    PoemLines linesHk;
     QString dynastySc;
     QString dynastyTc;
     QString form;
     QString theme = QStringLiteral("咏史抒怀");
     QString emotion = QStringLiteral("婉约柔情");
     QString source;
-    PoemLines linesSc;
-    PoemLines linesTw;
-    PoemLines linesHk;
     QMap<QString, QString> translations;
     QMap<QString, QString> appreciation;
     // Readings in context; empty for corpora that carry none.

@@ -79,38 +79,21 @@ PoemLines PoemLines::withLengths(std::span<const qsizetype> lengths, char16_t** 
         joined += n;
         table += encodedUnits(n);
     }
-    QString stored(joined + table + 2, Qt::Uninitialized);
+    QString stored(2 + table + joined, Qt::Uninitialized);
     auto* data = reinterpret_cast<char16_t*>(stored.data());
-    char16_t* at = data;
-    char16_t* lengthOut = data + joined;
+    data[0] = char16_t(quint32(table) >> 16);
+    data[1] = char16_t(quint32(table) & 0xFFFF);
+    char16_t* lengthOut = data + 2;
+    char16_t* const text0 = data + 2 + table;
+    char16_t* at = text0;
     for (size_t i = 0; i < lengths.size(); ++i) {
         at += lengths[i];
         if (i + 1 < lengths.size())
             *at++ = kJoin;
         lengthOut = encode(lengthOut, lengths[i]);
     }
-    *lengthOut++ = char16_t(quint32(table) >> 16);
-    *lengthOut = char16_t(quint32(table) & 0xFFFF);
-    *text = data;
+    *text = text0;
     return PoemLines(std::move(stored));
-}
-
-qsizetype PoemLines::tableSize() const {
-    const qsizetype n = m_text.size();
-    if (n < 2)
-        return 0;
-    const auto* d = reinterpret_cast<const char16_t*>(m_text.constData());
-    return qsizetype((quint32(d[n - 2]) << 16) | d[n - 1]);
-}
-
-const char16_t* PoemLines::table() const {
-    return reinterpret_cast<const char16_t*>(m_text.constData()) + m_text.size() - 2 - tableSize();
-}
-
-QStringView PoemLines::joined() const {
-    if (m_text.isEmpty())
-        return {};
-    return QStringView(m_text).first(m_text.size() - 2 - tableSize());
 }
 
 qsizetype PoemLines::size() const {
@@ -129,7 +112,7 @@ qsizetype PoemLines::size() const {
 PoemLines::const_iterator PoemLines::begin() const {
     if (m_text.isEmpty())
         return {};
-    return {reinterpret_cast<const char16_t*>(m_text.constData()), table()};
+    return {table() + tableSize(), table()};
 }
 
 PoemLines::const_iterator PoemLines::end() const {

@@ -11,10 +11,10 @@ namespace velmo {
 
 // The lines of a poem in one script. A large corpus keeps every line of every
 // poem, and a string per line costs several times its text, so the lines are
-// stored as one text: the lines joined with "，" (exactly what search matches
-// against, handed out without a copy), followed by the length of each line,
-// which is what says where the joins fall, as lines hold "，" of their own.
-// Copies share the text.
+// stored as one text: the length of each line, which is what says where the
+// joins fall (lines hold "，" of their own), then the lines joined with "，",
+// exactly what search matches against, handed out without a copy. The lengths
+// come first so that a search reads the text front to back. Copies share it.
 class PoemLines {
 public:
     PoemLines() = default;
@@ -36,12 +36,19 @@ public:
     QStringList toList() const;
 
     // The lines joined with "，"; a view into this object's text.
-    QStringView joined() const;
+    QStringView joined() const {
+        if (m_text.isEmpty())
+            return {};
+        const qsizetype start = 2 + tableSize();
+        return QStringView(m_text).sliced(start);
+    }
     // The same lines lowercased; shares this text when that changes nothing.
     PoemLines toLower() const;
 
     // Whether both hold the very same text, not merely an equal one.
-    bool sharesTextWith(const PoemLines& other) const { return m_text.constData() == other.m_text.constData(); }
+    bool sharesTextWith(const PoemLines& other) const {
+        return m_text.constData() == other.m_text.constData();
+    }
 
     bool operator==(const PoemLines& other) const { return m_text == other.m_text; }
     bool operator==(const QStringList& other) const;
@@ -75,9 +82,12 @@ public:
 
 private:
     explicit PoemLines(QString text) : m_text(std::move(text)) {}
-    // Units of the length table, which the last two units of the text count.
-    qsizetype tableSize() const;
-    const char16_t* table() const;
+    // Units of the length table, which the first two units of the text count.
+    qsizetype tableSize() const {
+        const char16_t* d = reinterpret_cast<const char16_t*>(m_text.constData());
+        return qsizetype((quint32(d[0]) << 16) | d[1]);
+    }
+    const char16_t* table() const { return reinterpret_cast<const char16_t*>(m_text.constData()) + 2; }
 
     QString m_text;
 };

@@ -110,9 +110,10 @@ SearchIndex buildSearchIndex(const QList<Poem>& poems) {
             e.authorTcKey = keyLike(p.authorTc, p.authorSc, e.authorScKey);
             e.linesScKey = p.linesSc.toLower();
             e.linesTwKey = p.linesTw == p.linesSc ? e.linesScKey : p.linesTw.toLower();
-            if (!own(e.titleScKey, p.titleSc) || !own(e.titleTwKey, p.titleTw) || !own(e.titleHkKey, p.titleHk) ||
-                !own(e.authorScKey, p.authorSc) || !own(e.authorTcKey, p.authorTc) ||
-                !own(e.linesScKey, p.linesSc) || !own(e.linesTwKey, p.linesTw))
+            if (!own(e.titleScKey, p.titleSc) || !own(e.titleTwKey, p.titleTw) ||
+                !own(e.titleHkKey, p.titleHk) || !own(e.authorScKey, p.authorSc) ||
+                !own(e.authorTcKey, p.authorTc) || !own(e.linesScKey, p.linesSc) ||
+                !own(e.linesTwKey, p.linesTw))
                 mine.append({i, std::move(e)});
         }
         const QMutexLocker locked(&lock);
@@ -133,7 +134,7 @@ SearchKeys SearchIndex::keys(qsizetype i) const {
     if (!m_lowered.isEmpty()) {
         if (const qint32 row = m_lowered.at(i); row >= 0) {
             const detail::PoemSearchEntry& e = m_entries.at(row);
-            return {e.titleScKey, e.titleTwKey, e.titleHkKey, e.authorScKey,
+            return {e.titleScKey,  e.titleTwKey, e.titleHkKey, e.authorScKey,
                     e.authorTcKey, e.linesScKey, e.linesTwKey};
         }
     }
@@ -164,9 +165,7 @@ Scope scopeOf(const QString& scope) {
 
 int scoreFor(const SearchKeys& k, const QString& q, Scope scope) {
     const bool exactTitle = k.titleSc == q || k.titleTw == q || k.titleHk == q;
-    const auto titleHit = [&] {
-        return exactTitle || containsAny(q, k.titleSc, k.titleTw, k.titleHk);
-    };
+    const auto titleHit = [&] { return exactTitle || containsAny(q, k.titleSc, k.titleTw, k.titleHk); };
     const auto authorHit = [&] { return containsAny(q, k.authorSc, k.authorTc); };
 
     if (scope == Scope::title)
