@@ -76,11 +76,14 @@ QList<Poem> syntheticCorpus(qsizetype count, const QList<Poem>& seed) {
         p.dynastySc = p.dynastyTc = QStringLiteral("唐五代");
         const int width = rng() % 2 ? 7 : 5;
         const int lines = 4 + int(rng() % 5);
+        QStringList sc;
+        QStringList tw;
         for (int l = 0; l < lines; ++l)
-            p.linesSc.append(pick(width) + QStringLiteral("，") + pick(width) + QStringLiteral("。"));
-        for (const QString& line : p.linesSc)
-            p.linesTw.append(traditional(line));
-        p.linesHk = p.linesTw;
+            sc.append(pick(width) + QStringLiteral("，") + pick(width) + QStringLiteral("。"));
+        for (const QString& line : sc)
+            tw.append(traditional(line));
+        p.linesSc = sc;
+        p.linesTw = p.linesHk = tw;
         poems.append(std::move(p));
     }
     return poems;
@@ -183,10 +186,10 @@ void BM_PlainScan(benchmark::State& bs) {
     for (auto _ : bs) {
         found.clear();
         for (qsizetype i = 0; i < f.state->_searchIndex.size(); ++i) {
-            const detail::PoemSearchEntry& e = f.state->_searchIndex[i];
-            bool hit = e.titleScKey.contains(q) || e.titleTwKey.contains(q) || e.titleHkKey.contains(q) ||
-                       e.authorScKey.contains(q) || e.authorTcKey.contains(q) || e.linesScKey.contains(q) ||
-                       e.linesTwKey.contains(q);
+            const SearchKeys e = f.state->_searchIndex.keys(i);
+            bool hit = e.titleSc.contains(q) || e.titleTw.contains(q) || e.titleHk.contains(q) ||
+                       e.authorSc.contains(q) || e.authorTc.contains(q) || e.linesSc.joined().contains(q) ||
+                       e.linesTw.joined().contains(q);
             if (!hit && lq.latin) {
                 const latin::Keys& k = latinKeys[synthetic].keys[i];
                 hit = k.titlePinyin.contains(lq.compact) || k.authorPinyin.contains(lq.compact) ||

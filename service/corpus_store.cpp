@@ -88,10 +88,10 @@ QString titleForCode(const velmo::Poem& poem, const QString& code) {
 
 QStringList linesForCode(const velmo::Poem& poem, const QString& code) {
     if (code == u"zh-HK")
-        return poem.linesHk;
+        return poem.linesHk.toList();
     if (code == u"zh-TW")
-        return poem.linesTw;
-    return poem.linesSc;
+        return poem.linesTw.toList();
+    return poem.linesSc.toList();
 }
 
 QString authorForScript(const velmo::Poem& poem, bool traditional) {

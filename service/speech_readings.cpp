@@ -171,7 +171,7 @@ void addPositions(const QString& packed, QSet<quint64>& into) {
 
 struct Variant {
     const QString* title;
-    const QStringList* lines;
+    const PoemLines* lines;
 };
 
 QList<Variant> variantsOf(const Poem& poem) {
@@ -291,7 +291,7 @@ void SpeechReadings::buildIndex(const CorpusStore* corpus, const QByteArray& lex
             if (poem.readings.isEmpty())
                 continue;
             for (const Variant& v : variantsOf(poem))
-                hash.addData((*v.title + QLatin1Char('\n') + v.lines->join(QLatin1Char('\n'))).toUtf8());
+                hash.addData((*v.title + QLatin1Char('\n') + v.lines->toList().join(QLatin1Char('\n'))).toUtf8());
             hash.addData((poem.readings.pinyin + QLatin1Char('|') + poem.readings.jyutping).toUtf8());
         }
         work();

@@ -218,7 +218,7 @@ private Q_SLOTS:
             for (const QString& s :
                  {p.titleSc, p.titleTw, p.titleHk, p.authorSc, p.authorTc, p.dynastySc, p.dynastyTc})
                 chars.unite(hanCharacters(s));
-            for (const QStringList* lines : {&p.linesSc, &p.linesTw, &p.linesHk})
+            for (const PoemLines* lines : {&p.linesSc, &p.linesTw, &p.linesHk})
                 for (const QString& l : *lines)
                     chars.unite(hanCharacters(l));
         }

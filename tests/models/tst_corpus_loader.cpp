@@ -261,11 +261,13 @@ void TstCorpusLoader::quitCancelsCorpusWork() {
     QVERIFY(!cancelled.poems);
     QCOMPARE(cancelled.error, QStringLiteral("cancelled"));
     const SearchIndex index = buildSearchIndex(*parsed.poems);
-    QVERIFY(index.isEmpty() || index.last().titleScKey.isEmpty());
+    QVERIFY(index.isEmpty() || index.keys(index.size() - 1).titleSc.isEmpty());
     QVERIFY(!corpusWorkInFlight());
     resumeCorpusWork();
     QVERIFY(loadCorpus(corpus).poems);
-    QCOMPARE(buildSearchIndex(*parsed.poems).last().titleScKey, QStringLiteral("题4999"));
+    const SearchIndex whole = buildSearchIndex(*parsed.poems);
+    QCOMPARE(whole.size(), 5'000);
+    QCOMPARE(whole.keys(4'999).titleSc, QStringLiteral("题4999"));
 }
 
 QTEST_GUILESS_MAIN(TstCorpusLoader)

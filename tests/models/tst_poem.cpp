@@ -96,9 +96,9 @@ void TstPoem::lineChainsLookOnlyAtKeys_data() {
 void TstPoem::lineChainsLookOnlyAtKeys() {
     QFETCH(QByteArray, json);
     const Poem p = poemFrom(json);
-    QTEST(p.linesSc, "sc");
-    QTEST(p.linesTw, "tw");
-    QTEST(p.linesHk, "hk");
+    QTEST(p.linesSc.toList(), "sc");
+    QTEST(p.linesTw.toList(), "tw");
+    QTEST(p.linesHk.toList(), "hk");
 }
 
 void TstPoem::localeAccessors_data() {

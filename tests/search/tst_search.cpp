@@ -189,12 +189,26 @@ private Q_SLOTS:
     void indexKeys() {
         const SearchIndex index = buildSearchIndex(corpus());
         QCOMPARE(index.size(), corpus().size());
-        QCOMPARE(index[0].linesScKey, u("床前明月光，疑是地上霜。，举头望明月，低头思故乡。"));
-        QCOMPARE(index[0].linesTwKey, u("床前明月光，疑是地上霜。，舉頭望明月，低頭思故鄉。"));
-        QCOMPARE(index[1].titleHkKey, u("牀前吟"));
-        QCOMPARE(index[2].titleScKey, u("spring dawn"));
-        QCOMPARE(index[2].authorTcKey, u("meng haoran"));
+        QCOMPARE(index.keys(0).linesSc.joined().toString(),
+                 u("床前明月光，疑是地上霜。，举头望明月，低头思故乡。"));
+        QCOMPARE(index.keys(0).linesTw.joined().toString(),
+                 u("床前明月光，疑是地上霜。，舉頭望明月，低頭思故鄉。"));
+        QCOMPARE(index.keys(1).titleHk, u("牀前吟"));
+        QCOMPARE(index.keys(2).titleSc, u("spring dawn"));
+        QCOMPARE(index.keys(2).authorTc, u("meng haoran"));
+        QCOMPARE(index.keys(2).linesSc.joined().toString(), u("sleeping in spring, unaware of dawn"));
         QCOMPARE(corpus()[2].id, u("spring")); // entries follow the corpus order
+    }
+
+    // The lines' stored form keeps their lengths next to their text; those
+    // must never take part in a match (a line of 97 characters has the
+    // length "a", one of 12 the length "\f").
+    void onlyTheLinesAreSearched() {
+        const Poem p = poem("long", "长", "甲", "唐五代", {u("一").repeated(97), u("二").repeated(12)});
+        const SearchIndex index = buildSearchIndex({p});
+        for (const QString& q : {u("a"), u("二a"), u("a\f")})
+            QCOMPARE(searchScore(index, 0, q, u("all")), 0);
+        QCOMPARE(searchScore(index, 0, u("一，二"), u("all")), score::lines);
     }
 
     void scores_data() {
@@ -235,7 +249,7 @@ private Q_SLOTS:
         QFETCH(QString, scope);
         QFETCH(int, expected);
         const SearchIndex index = buildSearchIndex(corpus());
-        QCOMPARE(searchScore(index[entry], normalizedQuery(query), scope), expected);
+        QCOMPARE(searchScore(index, entry, normalizedQuery(query), scope), expected);
     }
 
     void ranking_data() {

@@ -74,9 +74,9 @@ private Q_SLOTS:
             {QStringLiteral("titleTw"), p.titleTw},
             {QStringLiteral("titleHk"), p.titleHk},
             {QStringLiteral("authorTc"), p.authorTc},
-            {QStringLiteral("linesSc"), p.linesSc.join(u'|')},
-            {QStringLiteral("linesTw"), p.linesTw.join(u'|')},
-            {QStringLiteral("linesHk"), p.linesHk.join(u'|')},
+            {QStringLiteral("linesSc"), p.linesSc.toList().join(u'|')},
+            {QStringLiteral("linesTw"), p.linesTw.toList().join(u'|')},
+            {QStringLiteral("linesHk"), p.linesHk.toList().join(u'|')},
             {QStringLiteral("titleSc"), p.titleSc},
         };
         QVERIFY(fields.contains(field));

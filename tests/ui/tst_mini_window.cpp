@@ -23,8 +23,10 @@ Poem poem(const QString& id, int lines) {
     p.titleSc = QStringLiteral("题") + id;
     p.authorSc = QStringLiteral("李白");
     p.dynastySc = QStringLiteral("唐五代");
+    QStringList texts;
     for (int i = 0; i < lines; ++i)
-        p.linesSc << QStringLiteral("第%1行诗句，").arg(i + 1);
+        texts << QStringLiteral("第%1行诗句，").arg(i + 1);
+    p.linesSc = texts;
     p.linesTw = p.linesSc;
     p.titleTw = p.titleSc;
     return p;
@@ -224,7 +226,9 @@ void TstMiniWindow::titleAndBylineAreCutLinesShrink() {
     ready(s, "zh-CN");
     s._poems[0].titleSc = QStringLiteral("春江花月夜").repeated(6);
     s._poems[0].authorSc = QStringLiteral("张若虚").repeated(12);
-    s._poems[0].linesSc[0] = QStringLiteral("春江潮水连海平，海上明月共潮生。").repeated(3);
+    QStringList lines = s._poems[0].linesSc.toList();
+    lines[0] = QStringLiteral("春江潮水连海平，海上明月共潮生。").repeated(3);
+    s._poems[0].linesSc = lines;
     s._searchIndex = HomeShellState::_buildSearchIndex(s._poems);
     MiniPoetryWindow w(s);
     w.resize(360, 230);

@@ -27,17 +27,17 @@ enum class Field { absent, present, wrongType };
 // The parser has validated every byte, so decoding needs no checks; sizing
 // the text exactly matters: QString::fromUtf8 reserves a unit per byte, three
 // times what Chinese text needs, and a full corpus keeps every text.
-QString toQString(std::string_view utf8) {
+qsizetype utf16Length(std::string_view utf8) {
     const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
-    const size_t n = utf8.size();
     qsizetype units = 0;
-    for (size_t i = 0; i < n; ++i)
+    for (size_t i = 0, n = utf8.size(); i < n; ++i)
         units += ((in[i] & 0xC0) != 0x80) + (in[i] >= 0xF0);
-    if (size_t(units) == n)
-        return QString::fromLatin1(utf8.data(), qsizetype(n));
-    QString out(units, Qt::Uninitialized);
-    auto* o = reinterpret_cast<char16_t*>(out.data());
-    for (size_t i = 0; i < n;) {
+    return units;
+}
+
+void writeUtf16(std::string_view utf8, char16_t* o) {
+    const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
+    for (size_t i = 0, n = utf8.size(); i < n;) {
         const unsigned c = in[i];
         if (c < 0x80) {
             *o++ = char16_t(c);
@@ -56,6 +56,14 @@ QString toQString(std::string_view utf8) {
             i += 4;
         }
     }
+}
+
+QString toQString(std::string_view utf8) {
+    const qsizetype units = utf16Length(utf8);
+    if (size_t(units) == utf8.size())
+        return QString::fromLatin1(utf8.data(), units);
+    QString out(units, Qt::Uninitialized);
+    writeUtf16(utf8, reinterpret_cast<char16_t*>(out.data()));
     return out;
 }
 
@@ -132,15 +140,25 @@ public:
         return true;
     }
 
-    // A text that equals `same` (already converted from `sameRaw`) shares it.
+    // A text that equals `same` (already converted from `sameRaw`) shares
+    // it, and so does one that equals `other`; its raw text goes to *raw.
     bool textLike(std::initializer_list<std::string_view> keys, QString& out, std::string_view sameRaw,
-                  const QString& same) {
+                  const QString& same, std::string_view* raw = nullptr, std::string_view otherRaw = {},
+                  const QString* other = nullptr) {
         std::string_view value;
         bool found = false;
         if (!chainText(keys, value, found))
             return false;
-        if (found)
-            out = value == sameRaw && !same.isNull() ? same : toQString(value);
+        if (!found)
+            return true;
+        if (raw)
+            *raw = value;
+        if (value == sameRaw && !same.isNull())
+            out = same;
+        else if (other && value == otherRaw && !other->isNull())
+            out = *other;
+        else
+            out = toQString(value);
         return true;
     }
 
@@ -176,11 +194,11 @@ public:
         return true;
     }
 
-    // Lines; each equal to the line at the same place of `like` shares it,
-    // and a list equal to `like` throughout shares its storage as well.
-    bool lines(std::initializer_list<std::string_view> keys, QStringList& out,
+    // Lines, converted straight into their stored text; lines equal
+    // throughout to `like` (built from likeRaw) share its text.
+    bool lines(std::initializer_list<std::string_view> keys, PoemLines& out,
                std::optional<dom::array>* outRaw, const std::optional<dom::array>& likeRaw,
-               const QStringList* like) {
+               const PoemLines* like) {
         dom::array arr;
         bool found = false;
         if (!chainArray(keys, arr, found))
@@ -189,27 +207,35 @@ public:
             return true;
         if (outRaw)
             *outRaw = arr;
-        m_like.clear();
-        if (likeRaw && like)
-            for (dom::element item : *likeRaw)
-                m_like.push_back(item.get_string().value_unsafe());
-        if (!like || m_like.size() != size_t(like->size()))
-            m_like.clear();
-        QStringList result;
-        result.reserve(qsizetype(arr.size()));
-        bool allSame = !m_like.empty() && m_like.size() == arr.size();
-        size_t i = 0;
+        if (like && likeRaw && sameTexts(arr, *likeRaw)) {
+            out = *like;
+            return true;
+        }
+        m_texts.clear();
+        m_lengths.clear();
         for (dom::element item : arr) {
             const std::string_view text = item.get_string().value_unsafe();
-            if (i < m_like.size() && m_like[i] == text) {
-                result.append(like->at(qsizetype(i)));
-            } else {
-                allSame = false;
-                result.append(toQString(text));
-            }
-            ++i;
+            m_texts.push_back(text);
+            m_lengths.push_back(utf16Length(text));
         }
-        out = allSame ? *like : std::move(result);
+        char16_t* o = nullptr;
+        out = PoemLines::withLengths(m_lengths, &o);
+        for (size_t i = 0; i < m_texts.size(); ++i) {
+            writeUtf16(m_texts[i], o);
+            o += m_lengths[i] + 1;
+        }
+        return true;
+    }
+
+    static bool sameTexts(dom::array a, dom::array b) {
+        if (a.size() != b.size())
+            return false;
+        auto ib = b.begin();
+        for (dom::element item : a) {
+            if (item.get_string().value_unsafe() != (*ib).get_string().value_unsafe())
+                return false;
+            ++ib;
+        }
         return true;
     }
 
@@ -265,7 +291,8 @@ public:
 private:
     dom::object m_obj;
     Interner& m_interner;
-    std::vector<std::string_view> m_like;
+    std::vector<std::string_view> m_texts;
+    std::vector<qsizetype> m_lengths;
 };
 
 std::optional<Poem> readPoem(dom::object o, Interner& interner, QString& error) {
@@ -273,13 +300,15 @@ std::optional<Poem> readPoem(dom::object o, Interner& interner, QString& error) 
     Poem p;
     std::string_view idRaw;
     std::string_view titleRaw;
+    std::string_view titleTwRaw;
     std::optional<dom::array> linesScRaw;
     std::optional<dom::array> linesTwRaw;
     const bool ok =
         r.text({"id"}, p.id, &idRaw) && r.textLike({"slug", "id"}, p.slug, idRaw, p.id) &&
         r.text({"titleSc"}, p.titleSc, &titleRaw) &&
-        r.textLike({"titleTw", "titleTc", "titleSc"}, p.titleTw, titleRaw, p.titleSc) &&
-        r.textLike({"titleHk", "titleTc", "titleSc"}, p.titleHk, titleRaw, p.titleSc) &&
+        r.textLike({"titleTw", "titleTc", "titleSc"}, p.titleTw, titleRaw, p.titleSc, &titleTwRaw) &&
+        r.textLike({"titleHk", "titleTc", "titleSc"}, p.titleHk, titleRaw, p.titleSc, nullptr, titleTwRaw,
+                   &p.titleTw) &&
         r.label({"authorSc"}, p.authorSc) && r.label({"authorTc", "authorSc"}, p.authorTc) &&
         r.label({"dynastySc"}, p.dynastySc) && r.label({"dynastyTc", "dynastySc"}, p.dynastyTc) &&
         r.label({"form"}, p.form) && r.label({"theme"}, p.theme) && r.label({"emotion"}, p.emotion) &&
@@ -353,12 +382,11 @@ QString unusableRecordReason(const Poem& p) {
                              &p.theme, &p.emotion, &p.source})
         if (t->size() > limits::kMaxLabelLength)
             return QStringLiteral("a name or label longer than %1").arg(limits::kMaxLabelLength);
-    for (const QStringList* lines : {&p.linesSc, &p.linesTw, &p.linesHk}) {
+    for (const PoemLines* lines : {&p.linesSc, &p.linesTw, &p.linesHk}) {
         if (lines->size() > limits::kMaxLinesPerPoem)
             return QStringLiteral("more than %1 lines").arg(limits::kMaxLinesPerPoem);
-        for (const QString& line : *lines)
-            if (line.size() > limits::kMaxLineLength)
-                return QStringLiteral("a line longer than %1").arg(limits::kMaxLineLength);
+        if (lines->longestLineLength() > limits::kMaxLineLength)
+            return QStringLiteral("a line longer than %1").arg(limits::kMaxLineLength);
     }
     for (const QMap<QString, QString>* texts : {&p.translations, &p.appreciation})
         for (const QString& text : *texts)

@@ -9,8 +9,8 @@ namespace velmo {
 // The corpus parser behind parseCorpus and parseReceivedCorpus, made for
 // corpora of hundreds of thousands of poems: one pass of a SIMD JSON parser
 // over the bytes, records built straight from it on a few threads, texts that
-// repeat within a poem (a Traditional line equal to the Simplified one) and
-// across poems (authors, dynasties, tags) kept once and shared.
+// repeat within a poem (Traditional lines or titles equal to the Simplified
+// ones) and across poems (authors, dynasties, tags) kept once and shared.
 struct CorpusLoadOptions {
     // Every record must be one the reading screen can show, within the bounds
     // of outside text (see parseReceivedCorpus).

@@ -32,8 +32,12 @@ bool readChain(const QJsonObject& obj, std::initializer_list<const char*> keys, 
 bool str(const QJsonObject& o, std::initializer_list<const char*> keys, QString& out, QString* e) {
     return readChain(o, keys, out, json::readString, e);
 }
-bool list(const QJsonObject& o, std::initializer_list<const char*> keys, QStringList& out, QString* e) {
-    return readChain(o, keys, out, json::readStringList, e);
+bool list(const QJsonObject& o, std::initializer_list<const char*> keys, PoemLines& out, QString* e) {
+    QStringList lines;
+    if (!readChain(o, keys, lines, json::readStringList, e))
+        return false;
+    out = PoemLines(lines);
+    return true;
 }
 bool map(const QJsonObject& o, const char* key, QMap<QString, QString>& out, QString* e) {
     return readChain(o, {key}, out, json::readStringMap<QMap<QString, QString>>, e);
@@ -84,7 +88,7 @@ QString Poem::titleFor(const LocaleItem& l) const {
     return titleSc;
 }
 
-QStringList Poem::linesFor(const LocaleItem& l) const {
+const PoemLines& Poem::linesIn(const LocaleItem& l) const {
     if (l.code == QLatin1String("zh-HK"))
         return linesHk;
     if (l.code == QLatin1String("zh-TW"))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/models/locale_item.h"
+#include "app/core/models/poem_lines.h"
 #include "app/core/models/poem_readings.h"
 
 #include <QByteArray>
@@ -23,15 +24,16 @@ struct Poem {
     QString titleHk;
     QString authorSc;
     QString authorTc;
+    // Next to the titles and authors: a search reads these of every poem.
+    PoemLines linesSc;
+    PoemLines linesTw;
+    PoemLines linesHk;
     QString dynastySc;
     QString dynastyTc;
     QString form;
     QString theme = QStringLiteral("咏史抒怀");
     QString emotion = QStringLiteral("婉约柔情");
     QString source;
-    QStringList linesSc;
-    QStringList linesTw;
-    QStringList linesHk;
     QMap<QString, QString> translations;
     QMap<QString, QString> appreciation;
     // Readings in context; empty for corpora that carry none.
@@ -42,7 +44,8 @@ struct Poem {
 
     // Titles and lines follow the locale's code, author and dynasty its script.
     QString titleFor(const LocaleItem& locale) const;
-    QStringList linesFor(const LocaleItem& locale) const;
+    QStringList linesFor(const LocaleItem& locale) const { return linesIn(locale).toList(); }
+    const PoemLines& linesIn(const LocaleItem& locale) const;
     QString authorFor(const LocaleItem& locale) const;
     QString dynastyFor(const LocaleItem& locale) const;
     QString translationFor(const LocaleItem& locale) const;

@@ -4,13 +4,14 @@
 #include "app/core/state/latin_search.h"
 #include "app/core/utils/parallel_ranges.h"
 
+#include <QMutex>
 #include <array>
+#include <utility>
 
 namespace velmo {
 
 namespace {
 const QString kAllEras = QStringLiteral("全部");
-const QString kLineJoin = QStringLiteral("，");
 
 bool equalsIfSet(const std::optional<QString>& filter, const QString& value) {
     return !filter || *filter == value;
@@ -42,13 +43,12 @@ bool distinct(const QString& a, const QString& b) {
 // Substring test tuned for short needles in Chinese text: the first character
 // is rare, so a vectorised search for it followed by a compare beats a
 // general-purpose search over every position.
-bool containsText(const QString& haystack, const QString& q) {
+bool containsText(QStringView hay, const QString& q) {
     const qsizetype n = q.size();
     if (n == 0)
         return true;
     if (n == 1)
-        return haystack.contains(q.front());
-    const QStringView hay(haystack);
+        return hay.contains(q.front());
     const QChar first = q.front();
     const QStringView rest = QStringView(q).sliced(1);
     for (qsizetype from = 0, last = hay.size() - n; from <= last;) {
@@ -66,33 +66,80 @@ bool containsAny(const QString& q, const QString& a, const QString& b) {
     return containsText(a, q) || (distinct(a, b) && containsText(b, q));
 }
 
+bool containsAny(const QString& q, const PoemLines& a, const PoemLines& b) {
+    return containsText(a.joined(), q) || (!a.sharesTextWith(b) && containsText(b.joined(), q));
+}
+
 bool containsAny(const QString& q, const QString& a, const QString& b, const QString& c) {
     return containsAny(q, a, b) || (distinct(c, a) && distinct(c, b) && containsText(c, q));
 }
 } // namespace
 
+namespace {
+// The key is the poem's own text.
+bool own(const QString& key, const QString& text) {
+    return key.constData() == text.constData() || key == text;
+}
+
+bool own(const PoemLines& key, const PoemLines& lines) {
+    return key.sharesTextWith(lines) || key == lines;
+}
+} // namespace
+
 SearchIndex buildSearchIndex(const QList<Poem>& poems) {
     const CorpusWorkScope working;
-    SearchIndex index(poems.size());
-    detail::PoemSearchEntry* out = index.data();
-    forEachRange(poems.size(), [&poems, out](qsizetype begin, qsizetype end) {
+    SearchIndex index;
+    index.m_corpus = poems;
+    index.m_lowered = QList<qint32>(poems.size(), -1);
+    qint32* lowered = index.m_lowered.data();
+    QMutex lock;
+    QList<detail::PoemSearchEntry>& entries = index.m_entries;
+    forEachRange(poems.size(), [&poems, lowered, &lock, &entries](qsizetype begin, qsizetype end) {
+        QList<std::pair<qsizetype, detail::PoemSearchEntry>> mine;
         for (qsizetype i = begin; i < end; ++i) {
             // On quit the half-built index is thrown away unseen.
             if ((i & 1023) == 0 && corpusWorkCancelled())
                 return;
             const Poem& p = poems[i];
-            detail::PoemSearchEntry& e = out[i];
+            detail::PoemSearchEntry e;
             e.titleScKey = p.titleSc.toLower();
             e.titleTwKey = keyLike(p.titleTw, p.titleSc, e.titleScKey);
             e.titleHkKey =
                 p.titleHk == p.titleTw ? e.titleTwKey : keyLike(p.titleHk, p.titleSc, e.titleScKey);
             e.authorScKey = p.authorSc.toLower();
             e.authorTcKey = keyLike(p.authorTc, p.authorSc, e.authorScKey);
-            e.linesScKey = p.linesSc.join(kLineJoin).toLower();
-            e.linesTwKey = p.linesTw == p.linesSc ? e.linesScKey : p.linesTw.join(kLineJoin).toLower();
+            e.linesScKey = p.linesSc.toLower();
+            e.linesTwKey = p.linesTw == p.linesSc ? e.linesScKey : p.linesTw.toLower();
+            if (!own(e.titleScKey, p.titleSc) || !own(e.titleTwKey, p.titleTw) ||
+                !own(e.titleHkKey, p.titleHk) || !own(e.authorScKey, p.authorSc) ||
+                !own(e.authorTcKey, p.authorTc) || !own(e.linesScKey, p.linesSc) ||
+                !own(e.linesTwKey, p.linesTw))
+                mine.append({i, std::move(e)});
+        }
+        const QMutexLocker locked(&lock);
+        for (auto& [i, e] : mine) {
+            lowered[i] = qint32(entries.size());
+            entries.append(std::move(e));
         }
     });
+    // Poems the build did not reach would pass unlowered for finished ones.
+    if (corpusWorkCancelled())
+        return {};
+    if (index.m_entries.isEmpty())
+        index.m_lowered.clear();
     return index;
+}
+
+SearchKeys SearchIndex::keys(qsizetype i) const {
+    if (!m_lowered.isEmpty()) {
+        if (const qint32 row = m_lowered.at(i); row >= 0) {
+            const detail::PoemSearchEntry& e = m_entries.at(row);
+            return {e.titleScKey,  e.titleTwKey, e.titleHkKey, e.authorScKey,
+                    e.authorTcKey, e.linesScKey, e.linesTwKey};
+        }
+    }
+    const Poem& p = m_corpus.at(i);
+    return {p.titleSc, p.titleTw, p.titleHk, p.authorSc, p.authorTc, p.linesSc, p.linesTw};
 }
 
 QString normalizedQuery(const QString& query) {
@@ -116,12 +163,10 @@ Scope scopeOf(const QString& scope) {
     return Scope::all;
 }
 
-int scoreFor(const detail::PoemSearchEntry& e, const QString& q, Scope scope) {
-    const bool exactTitle = e.titleScKey == q || e.titleTwKey == q || e.titleHkKey == q;
-    const auto titleHit = [&] {
-        return exactTitle || containsAny(q, e.titleScKey, e.titleTwKey, e.titleHkKey);
-    };
-    const auto authorHit = [&] { return containsAny(q, e.authorScKey, e.authorTcKey); };
+int scoreFor(const SearchKeys& k, const QString& q, Scope scope) {
+    const bool exactTitle = k.titleSc == q || k.titleTw == q || k.titleHk == q;
+    const auto titleHit = [&] { return exactTitle || containsAny(q, k.titleSc, k.titleTw, k.titleHk); };
+    const auto authorHit = [&] { return containsAny(q, k.authorSc, k.authorTc); };
 
     if (scope == Scope::title)
         return exactTitle ? score::exactTitle : titleHit() ? score::title : 0;
@@ -133,16 +178,17 @@ int scoreFor(const detail::PoemSearchEntry& e, const QString& q, Scope scope) {
         return score::title;
     if (authorHit())
         return score::author;
-    if (e.linesScKey.startsWith(q) || (distinct(e.linesScKey, e.linesTwKey) && e.linesTwKey.startsWith(q)))
+    if (k.linesSc.joined().startsWith(q) ||
+        (!k.linesSc.sharesTextWith(k.linesTw) && k.linesTw.joined().startsWith(q)))
         return score::linesStart;
-    if (containsAny(q, e.linesScKey, e.linesTwKey))
+    if (containsAny(q, k.linesSc, k.linesTw))
         return score::lines;
     return 0;
 }
 } // namespace
 
-int searchScore(const detail::PoemSearchEntry& e, const QString& q, const QString& scope) {
-    return scoreFor(e, q, scopeOf(scope));
+int searchScore(const SearchIndex& index, qsizetype i, const QString& q, const QString& scope) {
+    return scoreFor(index.keys(i), q, scopeOf(scope));
 }
 
 bool hasCategoryFilter(const PoemFilters& f) {
@@ -209,7 +255,7 @@ PoemSelection selectPoems(const QList<Poem>& poems, const SearchIndex& index, co
             return {};
         if (filtered && !passesFilters(poems[i], filters))
             continue;
-        int s = scoreFor(index[i], q, scope);
+        int s = scoreFor(index.keys(i), q, scope);
         if (s <= 0 && useLatin)
             s = latinScoreFor(latinKeys->keys[i], latinQuery, scope);
         if (s <= 0)

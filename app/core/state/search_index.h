@@ -12,23 +12,54 @@ namespace velmo {
 
 namespace detail {
 
-// One poem's search keys, lowercased once per corpus so a keystroke costs
-// only substring tests. Hong Kong lines are not searched. Entries stand in
-// the order of the poems they were built from.
+// One poem's search keys lowercased, kept only for poems whose texts have
+// case (see SearchIndex). Hong Kong lines are not searched.
 struct PoemSearchEntry {
     QString titleScKey;
     QString titleTwKey;
     QString titleHkKey;
     QString authorScKey;
     QString authorTcKey;
-    QString linesScKey; // lines joined with "，"
-    QString linesTwKey;
+    PoemLines linesScKey;
+    PoemLines linesTwKey;
 };
 
 } // namespace detail
 
-using SearchIndex = QList<detail::PoemSearchEntry>;
+// What a query is matched against for one poem; the lines' key is their
+// joined() text (lines joined with "，"). Keys equal to one before them share
+// its text, and a shared key is tested only once.
+struct SearchKeys {
+    const QString& titleSc;
+    const QString& titleTw;
+    const QString& titleHk;
+    const QString& authorSc;
+    const QString& authorTc;
+    const PoemLines& linesSc;
+    const PoemLines& linesTw;
+};
 
+// A corpus's search keys, lowercased once so a keystroke costs only substring
+// tests. Chinese text has no case, so nearly every poem's keys are its own
+// texts: the index keeps the corpus it was built from (shared, never written)
+// and a lowered copy only of the poems whose texts have case. Keys stand in
+// the order of the poems.
+class SearchIndex {
+public:
+    SearchIndex() = default;
+
+    qsizetype size() const { return m_corpus.size(); }
+    bool isEmpty() const { return m_corpus.isEmpty(); }
+    // Valid while the index lives.
+    SearchKeys keys(qsizetype i) const;
+
+private:
+    friend SearchIndex buildSearchIndex(const QList<Poem>& poems);
+
+    QList<Poem> m_corpus;
+    QList<qint32> m_lowered; // per poem: its entry in m_entries, or -1 for its own texts
+    QList<detail::PoemSearchEntry> m_entries;
+};
 // The four filters a poem's tags set (era is a chip of its own).
 enum class CategoryFilter { dynasty, author, theme, emotion };
 
@@ -100,8 +131,8 @@ QString normalizedQuery(const QString& query);
 
 bool passesFilters(const Poem& poem, const PoemFilters& filters);
 
-// Score of one entry for a normalized, non-empty query; 0 when it does not match.
-int searchScore(const detail::PoemSearchEntry& entry, const QString& q, const QString& scope);
+// Score of the index's i-th poem for a normalized, non-empty query; 0 when it does not match.
+int searchScore(const SearchIndex& index, qsizetype i, const QString& q, const QString& scope);
 
 // True when an era, dynasty, theme, emotion or author filter is set.
 bool hasCategoryFilter(const PoemFilters& filters);
