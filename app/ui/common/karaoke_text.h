@@ -3,7 +3,7 @@
 #include "app/core/services/tts_types.h"
 
 #include <QColor>
-#include <QLabel>
+#include "app/ui/common/wrap_label.h"
 #include <optional>
 
 namespace velmo {
@@ -15,7 +15,7 @@ QString karaokeHtml(const QString& text, const QString& section,
                     int lineHeightPercent);
 
 // A selectable, centred text block that lights the words of its section.
-class KaraokeLabel : public QLabel {
+class KaraokeLabel : public WrapLabel {
     Q_OBJECT
 public:
     KaraokeLabel(const QString& section, QWidget* parent = nullptr);
