@@ -24,6 +24,12 @@ public:
                   std::function<void(VelmoAppearanceMode)> onAppearance, QWidget* parent = nullptr);
 
     void refresh(VelmoAppearanceMode mode);
+    // While the page is hidden (the corpus still loading), does one more step
+    // of what its first showing would otherwise do all at once: styling each
+    // part for the theme the state asks for now, then polishing each part.
+    // False once nothing is left. A theme that changes before the page shows
+    // is applied again in full, as refresh() always did.
+    bool prepare();
     const ReaderTheme& theme() const { return m_theme; }
     SidebarView* sidebar() const { return m_sidebar; }
     TopToolbar* toolbar() const { return m_toolbar; }
@@ -31,14 +37,19 @@ public:
     TranslationColumn* translation() const { return m_translation; }
 
 private:
-    void applyTheme();
+    static constexpr int kThemeParts = 4;
+    void useTheme(const ReaderTheme& wanted);
+    void applyThemePart(int part);
+    void finishTheme();
     void refreshAudio();
     void onHighlight();
     void togglePoemReading();
 
     HomeShellState* m_state;
     ReaderTheme m_theme;
-    bool m_themed = false;
+    bool m_themed = false; // every part styled for m_theme
+    int m_themedParts = 0; // how many parts are, in applyThemePart's order
+    int m_polishedParts = 0;
     SidebarView* m_sidebar;
     TopToolbar* m_toolbar;
     PoemCardView* m_card;
