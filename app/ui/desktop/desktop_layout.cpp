@@ -53,6 +53,10 @@ DesktopLayout::DesktopLayout(HomeShellState* state, std::function<void(VelmoSkin
         m_sidebar->refreshFooter();
     });
 
+    m_details.setSingleShot(true);
+    m_details.setInterval(kDetailsDelayMs);
+    connect(&m_details, &QTimer::timeout, this, &DesktopLayout::refreshDetails);
+
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, m_sidebar, &SidebarView::focusSearch);
     auto* space = new QShortcut(QKeySequence(Qt::Key_Space), this);
@@ -125,7 +129,19 @@ void DesktopLayout::refresh(VelmoAppearanceMode mode) {
         finishTheme();
     m_toolbar->setAppearanceMode(mode);
     m_toolbar->refresh();
-    m_sidebar->refresh();
+    const bool newList = m_sidebar->refresh();
+    if (newList && isVisible()) {
+        // A new list (a search, a filter) also brings a new first poem: the
+        // list is laid out and painted first and the poem a turn later, so
+        // neither waits for the other in one long frame.
+        m_details.start();
+        return;
+    }
+    m_details.stop();
+    refreshDetails();
+}
+
+void DesktopLayout::refreshDetails() {
     m_card->refresh();
     m_translation->refresh();
     refreshAudio();

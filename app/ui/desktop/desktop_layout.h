@@ -3,6 +3,7 @@
 #include "app/core/theme/app_themes.h"
 #include "app/ui/common/reader_theme.h"
 
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -41,6 +42,8 @@ private:
     void useTheme(const ReaderTheme& wanted);
     void applyThemePart(int part);
     void finishTheme();
+    // The poem card and the translation column, from the state as it is now.
+    void refreshDetails();
     void refreshAudio();
     void onHighlight();
     void togglePoemReading();
@@ -50,6 +53,10 @@ private:
     bool m_themed = false; // every part styled for m_theme
     int m_themedParts = 0; // how many parts are, in applyThemePart's order
     int m_polishedParts = 0;
+    // A timer rather than a posted call: the list's own layout and paint,
+    // posted meanwhile, come first.
+    static constexpr int kDetailsDelayMs = 1;
+    QTimer m_details;
     SidebarView* m_sidebar;
     TopToolbar* m_toolbar;
     PoemCardView* m_card;

@@ -219,7 +219,7 @@ void SidebarView::rebuildFilterChips() {
     fillFilterChipRow(m_filterRow, m_filterFlow, m_theme, m_state, active, code, true, names);
 }
 
-void SidebarView::refresh() {
+bool SidebarView::refresh() {
     const HomeShellState& s = *m_state;
     const LocaleItem& loc = s._activeLocale;
     const QString code = loc.code;
@@ -261,6 +261,7 @@ void SidebarView::refresh() {
         m_lastCurrentRow = current;
         scrollToCurrent();
     }
+    return reset;
 }
 
 void SidebarView::refreshFooter() {
