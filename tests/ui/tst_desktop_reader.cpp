@@ -687,13 +687,16 @@ void TstDesktopReader::newListOpensItsFirstPoemAndAChosenRowStays() {
     QTRY_VERIFY(noTranslation->isVisible());
 
     // A row chosen while the poem of a new list is still to be drawn is the
-    // one the card shows, then and after.
+    // one the card shows, and it stays.
     sc.s()._searchNow(QString());
     sc.s().selectLibraryRow(2);
-    QCOMPARE(title->text(), QStringLiteral("宋词"));
-    QTest::qWait(50);
+    QTRY_COMPARE(title->text(), QStringLiteral("宋词"));
+    QTest::qWait(100);
     QCOMPARE(title->text(), QStringLiteral("宋词"));
     QCOMPARE(sc.s().currentPoem()->id, QStringLiteral("song"));
+    // Choosing a row in the same list shows its poem at once.
+    sc.s().selectLibraryRow(1);
+    QCOMPARE(title->text(), QStringLiteral("春晓"));
 }
 
 void TstDesktopReader::everyGlyphIsDrawnInFullInk_data() {

@@ -132,13 +132,16 @@ void DesktopLayout::refresh(VelmoAppearanceMode mode) {
     const bool newList = m_sidebar->refresh();
     if (newList && isVisible()) {
         // A new list (a search, a filter) also brings a new first poem: the
-        // list is laid out and painted first and the poem a turn later, so
-        // neither waits for the other in one long frame.
+        // poem card and the translation column follow on a later turn of the
+        // event loop, so that neither the list nor input arriving meanwhile
+        // waits behind them.
         m_details.start();
         return;
     }
-    m_details.stop();
-    refreshDetails();
+    // Changes that follow in the same turn (the first character inspected, a
+    // row chosen) are shown with the poem, from the state as it is then.
+    if (!m_details.isActive())
+        refreshDetails();
 }
 
 void DesktopLayout::refreshDetails() {

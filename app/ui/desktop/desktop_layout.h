@@ -53,8 +53,8 @@ private:
     bool m_themed = false; // every part styled for m_theme
     int m_themedParts = 0; // how many parts are, in applyThemePart's order
     int m_polishedParts = 0;
-    // A timer rather than a posted call: the list's own layout and paint,
-    // posted meanwhile, come first.
+    // Pending while the poem of a new list waits its turn. A timer rather
+    // than a posted call: the list's layout, posted meanwhile, comes first.
     static constexpr int kDetailsDelayMs = 1;
     QTimer m_details;
     SidebarView* m_sidebar;
