@@ -176,8 +176,8 @@ void InspectorCard::refresh() {
     m_readChar->setText(t("readChar") + QStringLiteral("「") + a.character + QStringLiteral("」"));
     m_readWord->setVisible(s._inspectedPhrase.size() >= 2);
     m_readWord->setText(t("readWord") + QStringLiteral("「") + s._inspectedPhrase + QStringLiteral("」"));
-    m_readChar->updateGeometry();
-    m_readWord->updateGeometry();
+    m_readChar->refreshGeometry();
+    m_readWord->refreshGeometry();
 }
 
 } // namespace velmo

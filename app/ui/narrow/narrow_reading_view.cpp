@@ -290,7 +290,7 @@ void NarrowReadingView::refresh() {
     for (int i = 0; i < 4; ++i) {
         m_toggles[i]->setText(toggleLabels[i]);
         m_toggles[i]->setSelected(toggleOn[i]);
-        m_toggles[i]->updateGeometry();
+        m_toggles[i]->refreshGeometry();
     }
 
     setPoemTagChipTexts(m_tags, code, *poem, texts);
