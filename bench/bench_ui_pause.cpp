@@ -59,12 +59,14 @@ public:
         const bool result = QApplication::notify(receiver, event);
         --m_depth;
         if (m_trace && !top && type == QEvent::Paint && t.nsecsElapsed() > 500'000)
-            std::fprintf(stderr, "    painted in %5.1f ms: %s, %dx%d at %d,%d\n", double(t.nsecsElapsed()) / 1e6,
-                         qPrintable(name), painted.width(), painted.height(), painted.x(), painted.y());
+            std::fprintf(stderr, "    painted in %5.1f ms: %s, %dx%d at %d,%d\n",
+                         double(t.nsecsElapsed()) / 1e6, qPrintable(name), painted.width(), painted.height(),
+                         painted.x(), painted.y());
         if (top) {
             const qint64 ns = t.nsecsElapsed();
             if (m_trace && ns > 2'000'000)
-                std::fprintf(stderr, "event %6.1f ms: %s, event %d\n", double(ns) / 1e6, qPrintable(name), type);
+                std::fprintf(stderr, "event %6.1f ms: %s, event %d\n", double(ns) / 1e6, qPrintable(name),
+                             type);
             if (ns > worstEventNs) {
                 worstEventNs = ns;
                 worstEvent = QStringLiteral("%1, event %2").arg(name).arg(type);

@@ -8,11 +8,11 @@ using namespace velmo;
 
 namespace {
 
-const QString kLong = QStringLiteral(
-    "明亮的月光洒在床前，我恍惚以为地上铺了一层白霜。\n抬起头来，望着天上那轮明月；低下头去，不禁思念起远方的故乡。");
-const QString kEnglish = QStringLiteral(
-    "Before my bed the moonlight is so bright I half believe the ground is white with frost. "
-    "I raise my head and gaze at the bright moon; I bow my head and think of home.");
+const QString kLong = QStringLiteral("明亮的月光洒在床前，我恍惚以为地上铺了一层白霜。\n抬起头来，望着天上那"
+                                     "轮明月；低下头去，不禁思念起远方的故乡。");
+const QString kEnglish =
+    QStringLiteral("Before my bed the moonlight is so bright I half believe the ground is white with frost. "
+                   "I raise my head and gaze at the bright moon; I bow my head and think of home.");
 
 // Widths a window re-layout asks about, more of them than are remembered.
 const QList<int> kWidths = {90, 160, 240, 320, 480, 160, 90, 700, 240};

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/core/services/tts_types.h"
+#include "app/ui/common/wrap_label.h"
 
 #include <QColor>
-#include "app/ui/common/wrap_label.h"
 #include <optional>
 
 namespace velmo {
