@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPaintEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -40,7 +41,9 @@ using namespace velmo;
 namespace {
 
 // Times every event the UI thread dispatches from its top level; the longest
-// names what was running during the longest pause.
+// names what was running during the longest pause. With VELMO_BENCH_TRACE set,
+// every event over 2 ms goes to stderr, after the widgets it painted that took
+// over half a millisecond: what a pause is made of.
 class ProbeApp : public QApplication {
 public:
     using QApplication::QApplication;
@@ -51,11 +54,19 @@ public:
         QElapsedTimer t;
         t.start();
         const int type = int(event->type());
-        const QString name = top ? describe(receiver) : QString();
+        const QString name = top || m_trace ? describe(receiver) : QString();
+        const QRect painted = type == QEvent::Paint ? static_cast<QPaintEvent*>(event)->rect() : QRect();
         const bool result = QApplication::notify(receiver, event);
         --m_depth;
+        if (m_trace && !top && type == QEvent::Paint && t.nsecsElapsed() > 500'000)
+            std::fprintf(stderr, "    painted in %5.1f ms: %s, %dx%d at %d,%d\n",
+                         double(t.nsecsElapsed()) / 1e6, qPrintable(name), painted.width(), painted.height(),
+                         painted.x(), painted.y());
         if (top) {
             const qint64 ns = t.nsecsElapsed();
+            if (m_trace && ns > 2'000'000)
+                std::fprintf(stderr, "event %6.1f ms: %s, event %d\n", double(ns) / 1e6, qPrintable(name),
+                             type);
             if (ns > worstEventNs) {
                 worstEventNs = ns;
                 worstEvent = QStringLiteral("%1, event %2").arg(name).arg(type);
@@ -80,6 +91,7 @@ public:
 
 private:
     int m_depth = 0;
+    const bool m_trace = qEnvironmentVariableIsSet("VELMO_BENCH_TRACE");
 };
 
 // Turns the event loop from the top (so that the probe sees each event on

@@ -13,6 +13,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velmo {
@@ -96,6 +97,18 @@ void HomeShell::start() {
         return;
     m_started = true;
     m_state->_loadData();
+    prepareWhileLoading();
+}
+
+void HomeShell::prepareWhileLoading() {
+    // The corpus loads on workers while the UI thread mostly waits: the page
+    // the loaded screen opens on is styled and polished meanwhile, a part per
+    // turn of the event loop, which leaves the first frame after loading its
+    // contents alone to lay out.
+    if (!m_state->_loading || m_state->_loadError || m_state->_miniMode || width() < kDesktopMinWidth)
+        return;
+    if (m_desktop->prepare())
+        QTimer::singleShot(0, this, &HomeShell::prepareWhileLoading);
 }
 
 ShareCardDialog* HomeShell::showShareDialog() {
@@ -192,7 +205,16 @@ void HomeShell::render() {
     // Dialogs and sheets stay above whichever layout is shown.
     for (ModalOverlay* overlay : findChildren<ModalOverlay*>(QString(), Qt::FindDirectChildrenOnly))
         overlay->raise();
-    update();
+    // The pages repaint what changes in them; the whole window only when the
+    // background under them does. Repainting all of it on every change of the
+    // state cost a frame or two at desktop sizes.
+    const VelmoSkin skin = m_state->skin();
+    if (!m_painted || skin != m_paintedSkin || m_layout != m_paintedLayout) {
+        m_painted = true;
+        m_paintedSkin = skin;
+        m_paintedLayout = m_layout;
+        update();
+    }
 }
 
 void HomeShell::paintEvent(QPaintEvent*) {

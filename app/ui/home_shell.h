@@ -62,6 +62,7 @@ protected:
 
 private:
     void render();
+    void prepareWhileLoading();
 
     HomeShellState* m_state;
     VelmoAppearanceMode m_mode;
@@ -77,6 +78,10 @@ private:
     QPointer<SettingsPage> m_narrowSettings; // the page in the narrow settings tab, while it exists
     MiniPoetryWindow* m_mini;
     ShellLayout m_layout = ShellLayout::loading;
+    // What the last full repaint showed.
+    bool m_painted = false;
+    VelmoSkin m_paintedSkin = VelmoSkin::ricePaper;
+    ShellLayout m_paintedLayout = ShellLayout::loading;
     bool m_started = false;
 };
 

@@ -148,6 +148,7 @@ private Q_SLOTS:
     // The library by keyboard: arrows move an outline, Enter opens, Esc clears the search.
     void libraryKeyboard();
     void emptySearchSaysNoPoemsFound();
+    void newListOpensItsFirstPoemAndAChosenRowStays();
     void readPoemUsesTheDialectJustChosen_data();
     void lookChangesCrossFade_data();
     void lookChangesCrossFade();
@@ -671,6 +672,31 @@ void TstDesktopReader::emptySearchSaysNoPoemsFound() {
     QTest::keyClick(search, Qt::Key_Escape);
     QTRY_VERIFY(!empty->isVisible());
     QVERIFY(sc.find("poemList")->isVisible());
+}
+
+void TstDesktopReader::newListOpensItsFirstPoemAndAChosenRowStays() {
+    Screen sc;
+    auto* title = sc.find<QLabel>("poemTitle");
+    auto* noTranslation = sc.find<QLabel>("noTranslation");
+    QCOMPARE(title->text(), QStringLiteral("静夜思"));
+    QVERIFY(!noTranslation->isVisible());
+    auto* search = sc.find<QLineEdit>("searchBox");
+    search->setFocus();
+    typeText(search, "春");
+    QTRY_COMPARE(title->text(), QStringLiteral("春晓"));
+    QTRY_VERIFY(noTranslation->isVisible());
+
+    // A row chosen while the poem of a new list is still to be drawn is the
+    // one the card shows, and it stays.
+    sc.s()._searchNow(QString());
+    sc.s().selectLibraryRow(2);
+    QTRY_COMPARE(title->text(), QStringLiteral("宋词"));
+    QTest::qWait(100);
+    QCOMPARE(title->text(), QStringLiteral("宋词"));
+    QCOMPARE(sc.s().currentPoem()->id, QStringLiteral("song"));
+    // Choosing a row in the same list shows its poem at once.
+    sc.s().selectLibraryRow(1);
+    QCOMPARE(title->text(), QStringLiteral("春晓"));
 }
 
 void TstDesktopReader::everyGlyphIsDrawnInFullInk_data() {

@@ -90,7 +90,7 @@ void SectionAudioControls::refresh() {
     }
     // Nothing to read aloud: Play stays visible but cannot be pressed.
     m_main->setEnabled(active || !m_text.trimmed().isEmpty());
-    m_main->updateGeometry();
+    m_main->refreshGeometry();
 }
 
 PoemReadControl::PoemReadControl(const ReaderTheme* theme, VelmoTtsService* tts, QWidget* parent)
@@ -151,7 +151,7 @@ void PoemReadControl::refresh() {
         m_main->setIconKind(Icon::play);
         m_main->setText(m_read);
     }
-    m_main->updateGeometry();
+    m_main->refreshGeometry();
 }
 
 } // namespace velmo

@@ -43,6 +43,8 @@ Chip::Chip(const ReaderTheme* theme, const QString& text, QWidget* parent)
 }
 
 void Chip::setKind(Kind k) {
+    if (k == m_kind)
+        return;
     m_kind = k;
     update();
 }
@@ -56,13 +58,27 @@ void Chip::setSelected(bool on) {
 }
 
 void Chip::setDeletable(bool on) {
+    if (on == m_deletable)
+        return;
     m_deletable = on;
     updateGeometry();
     update();
 }
 
 void Chip::setDense(bool on) {
+    if (on == m_dense)
+        return;
     m_dense = on;
+    updateGeometry();
+}
+
+void Chip::refreshGeometry() {
+    const QSize hint = sizeHint();
+    const QSize least = minimumSizeHint();
+    if (hint == m_toldHint && least == m_toldMinimum)
+        return;
+    m_toldHint = hint;
+    m_toldMinimum = least;
     updateGeometry();
 }
 
@@ -196,17 +212,23 @@ PillButton::PillButton(const ReaderTheme* theme, Look look, QWidget* parent)
 }
 
 void PillButton::setLook(Look look) {
+    if (look == m_look)
+        return;
     m_look = look;
     update();
 }
 
 void PillButton::setIconKind(std::optional<Icon> icon) {
+    if (icon == m_icon)
+        return;
     m_icon = icon;
     updateGeometry();
     update();
 }
 
 void PillButton::setTint(std::optional<QColor> color) {
+    if (color == m_tint)
+        return;
     m_tint = color;
     update();
 }
@@ -220,11 +242,22 @@ void PillButton::setBusy(bool busy) {
     else
         m_spin.stop();
     setAttribute(Qt::WA_TransparentForMouseEvents, busy);
+    updateGeometry(); // the spinner takes the icon's place, with or without one
     update();
 }
 
 QColor PillButton::tint() const {
     return m_tint.value_or(m_theme->pal.accent);
+}
+
+void PillButton::refreshGeometry() {
+    const QSize hint = sizeHint();
+    const QSize least = minimumSizeHint();
+    if (hint == m_toldHint && least == m_toldMinimum)
+        return;
+    m_toldHint = hint;
+    m_toldMinimum = least;
+    updateGeometry();
 }
 
 QSize PillButton::sizeHint() const {
@@ -333,11 +366,15 @@ IconButton::IconButton(const ReaderTheme* theme, Icon icon, QWidget* parent)
 }
 
 void IconButton::setIconKind(Icon icon) {
+    if (icon == m_icon)
+        return;
     m_icon = icon;
     update();
 }
 
 void IconButton::setTint(std::optional<QColor> color) {
+    if (color == m_tint)
+        return;
     m_tint = color;
     update();
 }

@@ -32,6 +32,9 @@ public:
     QSize sizeHint() const override;
     // Shrinks below its label in a narrow column; the label is then elided.
     QSize minimumSizeHint() const override;
+    // Tells the layout of a new size (the theme's type, say) only when the
+    // size did change: every call of updateGeometry() lays the window out again.
+    void refreshGeometry();
 
 Q_SIGNALS:
     void deleteClicked();
@@ -52,6 +55,7 @@ private:
     bool m_deletable = false;
     bool m_deleteArmed = false;
     bool m_dense = false;
+    QSize m_toldHint, m_toldMinimum; // as the layout last heard them
 };
 
 // A pill-shaped button with an optional icon: filled in the accent colour,
@@ -73,6 +77,8 @@ public:
     QSize sizeHint() const override;
     // Shrinks below its label in a narrow column; the label is then elided.
     QSize minimumSizeHint() const override;
+    // As Chip::refreshGeometry().
+    void refreshGeometry();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -82,6 +88,7 @@ protected:
 
 private:
     QColor tint() const;
+    QSize m_toldHint, m_toldMinimum;
 
     const ReaderTheme* m_theme;
     Look m_look;

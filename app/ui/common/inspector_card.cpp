@@ -6,6 +6,7 @@
 #include "app/ui/common/controls.h"
 #include "app/ui/common/flow_layout.h"
 #include "app/ui/common/reader_theme.h"
+#include "app/ui/common/wrap_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,7 +58,7 @@ InspectorCard::InspectorCard(HomeShellState* state, const ReaderTheme* theme, QW
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(20, 16, 20, 18);
     col->setSpacing(12);
-    m_heading = new QLabel(this);
+    m_heading = new WrapLabel(this);
     m_heading->setObjectName(QStringLiteral("inspectorHeading"));
     m_heading->setWordWrap(true);
     col->addWidget(m_heading);
@@ -68,13 +69,13 @@ InspectorCard::InspectorCard(HomeShellState* state, const ReaderTheme* theme, QW
     row->addWidget(m_tile, 0, Qt::AlignTop);
     auto* details = new QVBoxLayout;
     details->setSpacing(5);
-    m_readings = new QLabel(this);
+    m_readings = new WrapLabel(this);
     m_readings->setObjectName(QStringLiteral("inspectorReadings"));
-    m_also = new QLabel(this);
+    m_also = new WrapLabel(this);
     m_also->setObjectName(QStringLiteral("inspectorOtherReadings"));
-    m_codes = new QLabel(this);
+    m_codes = new WrapLabel(this);
     m_codes->setObjectName(QStringLiteral("inspectorCodes"));
-    m_gloss = new QLabel(this);
+    m_gloss = new WrapLabel(this);
     m_gloss->setObjectName(QStringLiteral("inspectorGloss"));
     for (QLabel* l : {m_readings, m_also, m_codes, m_gloss}) {
         l->setWordWrap(true);
@@ -175,8 +176,8 @@ void InspectorCard::refresh() {
     m_readChar->setText(t("readChar") + QStringLiteral("「") + a.character + QStringLiteral("」"));
     m_readWord->setVisible(s._inspectedPhrase.size() >= 2);
     m_readWord->setText(t("readWord") + QStringLiteral("「") + s._inspectedPhrase + QStringLiteral("」"));
-    m_readChar->updateGeometry();
-    m_readWord->updateGeometry();
+    m_readChar->refreshGeometry();
+    m_readWord->refreshGeometry();
 }
 
 } // namespace velmo

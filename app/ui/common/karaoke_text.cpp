@@ -44,7 +44,7 @@ QString karaokeHtml(const QString& text, const QString& section,
     return html + close;
 }
 
-KaraokeLabel::KaraokeLabel(const QString& section, QWidget* parent) : QLabel(parent), m_section(section) {
+KaraokeLabel::KaraokeLabel(const QString& section, QWidget* parent) : WrapLabel(parent), m_section(section) {
     setObjectName(section + QStringLiteral("Text"));
     setWordWrap(true);
     setTextFormat(Qt::RichText);
@@ -71,7 +71,7 @@ void KaraokeLabel::setHighlight(const std::optional<KaraokeHighlight>& highlight
 }
 
 void KaraokeLabel::changeEvent(QEvent* e) {
-    QLabel::changeEvent(e);
+    WrapLabel::changeEvent(e);
     if (e->type() == QEvent::FontChange) {
         m_html.clear();
         render();

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/core/services/tts_types.h"
+#include "app/ui/common/wrap_label.h"
 
 #include <QColor>
-#include <QLabel>
 #include <optional>
 
 namespace velmo {
@@ -15,7 +15,7 @@ QString karaokeHtml(const QString& text, const QString& section,
                     int lineHeightPercent);
 
 // A selectable, centred text block that lights the words of its section.
-class KaraokeLabel : public QLabel {
+class KaraokeLabel : public WrapLabel {
     Q_OBJECT
 public:
     KaraokeLabel(const QString& section, QWidget* parent = nullptr);

@@ -41,7 +41,7 @@ void setPoemTagChipTexts(const QList<Chip*>& chips, const QString& localeCode, c
     for (qsizetype i = 0; i < chips.size() && i < 4; ++i) {
         chips[i]->setText(I18nExtra::t(localeCode, QLatin1String(keys[i])) + QStringLiteral("·") + values[i]);
         chips[i]->setToolTip(chips[i]->text());
-        chips[i]->updateGeometry();
+        chips[i]->refreshGeometry();
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <iterator>
 
 namespace velmo {
 
@@ -52,6 +53,10 @@ DesktopLayout::DesktopLayout(HomeShellState* state, std::function<void(VelmoSkin
         m_sidebar->refreshFooter();
     });
 
+    m_details.setSingleShot(true);
+    m_details.setInterval(kDetailsDelayMs);
+    connect(&m_details, &QTimer::timeout, this, &DesktopLayout::refreshDetails);
+
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, m_sidebar, &SidebarView::focusSearch);
     auto* space = new QShortcut(QKeySequence(Qt::Key_Space), this);
@@ -62,27 +67,84 @@ DesktopLayout::DesktopLayout(HomeShellState* state, std::function<void(VelmoSkin
     connect(next, &QShortcut::activated, this, [this] { m_state->selectAdjacentPoem(1); });
 }
 
-void DesktopLayout::applyTheme() {
-    m_sidebar->applyTheme();
-    m_toolbar->applyTheme();
-    m_card->applyTheme();
-    m_translation->applyTheme();
+void DesktopLayout::applyThemePart(int part) {
+    switch (part) {
+    case 0:
+        m_sidebar->applyTheme();
+        break;
+    case 1:
+        m_toolbar->applyTheme();
+        break;
+    case 2:
+        m_card->applyTheme();
+        break;
+    default:
+        m_translation->applyTheme();
+        break;
+    }
+}
+
+void DesktopLayout::useTheme(const ReaderTheme& wanted) {
+    if (m_themedParts > 0 && wanted == m_theme)
+        return;
+    m_theme = wanted;
+    m_themedParts = 0;
+    m_themed = false;
+}
+
+void DesktopLayout::finishTheme() {
+    while (m_themedParts < kThemeParts)
+        applyThemePart(m_themedParts++);
     for (QWidget* w : findChildren<QWidget*>())
         w->updateGeometry();
     update();
+    m_themed = true;
+}
+
+bool DesktopLayout::prepare() {
+    if (isVisible())
+        return false; // refresh() keeps the shown page up to date
+    const LocaleItem& loc = m_state->_activeLocale;
+    useTheme(ReaderTheme::make(m_state->skin(), loc.code, loc.rtl));
+    if (!m_themed) {
+        if (m_themedParts < kThemeParts)
+            applyThemePart(m_themedParts++);
+        else
+            finishTheme();
+        return true;
+    }
+    // Polishing a part styles all of its widgets, as showing the page would.
+    QWidget* const parts[] = {m_sidebar, m_toolbar, m_card, m_translation, this};
+    if (m_polishedParts < int(std::size(parts))) {
+        parts[m_polishedParts++]->ensurePolished();
+        return true;
+    }
+    return false;
 }
 
 void DesktopLayout::refresh(VelmoAppearanceMode mode) {
     const LocaleItem& loc = m_state->_activeLocale;
-    const ReaderTheme wanted = ReaderTheme::make(m_state->skin(), loc.code, loc.rtl);
-    if (!m_themed || !(wanted == m_theme)) {
-        m_theme = wanted;
-        m_themed = true;
-        applyTheme();
-    }
+    useTheme(ReaderTheme::make(m_state->skin(), loc.code, loc.rtl));
+    if (!m_themed)
+        finishTheme();
     m_toolbar->setAppearanceMode(mode);
     m_toolbar->refresh();
-    m_sidebar->refresh();
+    const bool newList = m_sidebar->refresh();
+    if (newList && isVisible()) {
+        // A new list (a search, a filter) also brings a new first poem: the
+        // poem card and the translation column follow on a later turn of the
+        // event loop, so that neither the list nor input arriving meanwhile
+        // waits behind them.
+        m_details.start();
+        return;
+    }
+    // Changes that follow in the same turn (the first character inspected, a
+    // row chosen) are shown with the poem, from the state as it is then.
+    if (!m_details.isActive())
+        refreshDetails();
+}
+
+void DesktopLayout::refreshDetails() {
     m_card->refresh();
     m_translation->refresh();
     refreshAudio();

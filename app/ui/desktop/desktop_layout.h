@@ -3,6 +3,7 @@
 #include "app/core/theme/app_themes.h"
 #include "app/ui/common/reader_theme.h"
 
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -24,6 +25,12 @@ public:
                   std::function<void(VelmoAppearanceMode)> onAppearance, QWidget* parent = nullptr);
 
     void refresh(VelmoAppearanceMode mode);
+    // While the page is hidden (the corpus still loading), does one more step
+    // of what its first showing would otherwise do all at once: styling each
+    // part for the theme the state asks for now, then polishing each part.
+    // False once nothing is left. A theme that changes before the page shows
+    // is applied again in full, as refresh() always did.
+    bool prepare();
     const ReaderTheme& theme() const { return m_theme; }
     SidebarView* sidebar() const { return m_sidebar; }
     TopToolbar* toolbar() const { return m_toolbar; }
@@ -31,14 +38,25 @@ public:
     TranslationColumn* translation() const { return m_translation; }
 
 private:
-    void applyTheme();
+    static constexpr int kThemeParts = 4;
+    void useTheme(const ReaderTheme& wanted);
+    void applyThemePart(int part);
+    void finishTheme();
+    // The poem card and the translation column, from the state as it is now.
+    void refreshDetails();
     void refreshAudio();
     void onHighlight();
     void togglePoemReading();
 
     HomeShellState* m_state;
     ReaderTheme m_theme;
-    bool m_themed = false;
+    bool m_themed = false; // every part styled for m_theme
+    int m_themedParts = 0; // how many parts are, in applyThemePart's order
+    int m_polishedParts = 0;
+    // Pending while the poem of a new list waits its turn. A timer rather
+    // than a posted call: the list's layout, posted meanwhile, comes first.
+    static constexpr int kDetailsDelayMs = 1;
+    QTimer m_details;
     SidebarView* m_sidebar;
     TopToolbar* m_toolbar;
     PoemCardView* m_card;

@@ -10,6 +10,7 @@
 #include "app/ui/common/poem_grid_widget.h"
 #include "app/ui/common/poem_tag_chips.h"
 #include "app/ui/common/reader_theme.h"
+#include "app/ui/common/wrap_label.h"
 
 #include <QEasingCurve>
 #include <QLabel>
@@ -65,12 +66,12 @@ PoemCardView::PoemCardView(HomeShellState* state, const ReaderTheme* theme, QWid
     col->setContentsMargins(36, 34, 36, 30);
     col->setSpacing(10);
     col->addStretch(1);
-    m_title = new QLabel(m_card);
+    m_title = new WrapLabel(m_card);
     m_title->setObjectName(QStringLiteral("poemTitle"));
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
     m_title->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_meta = new QLabel(m_card);
+    m_meta = new WrapLabel(m_card);
     m_meta->setObjectName(QStringLiteral("poemMeta"));
     m_meta->setAlignment(Qt::AlignCenter);
     m_meta->setWordWrap(true);
@@ -88,7 +89,7 @@ PoemCardView::PoemCardView(HomeShellState* state, const ReaderTheme* theme, QWid
         addPoemTagChips(controls, flow, theme, state,
                         {"tagChip_dynasty", "tagChip_author", "tagChip_theme", "tagChip_emotion"}, false);
     col->addWidget(controls);
-    m_readError = new QLabel(m_card);
+    m_readError = new WrapLabel(m_card);
     m_readError->setObjectName(QStringLiteral("readAloudError"));
     m_readError->setAlignment(Qt::AlignCenter);
     m_readError->setWordWrap(true);
@@ -109,7 +110,7 @@ PoemCardView::PoemCardView(HomeShellState* state, const ReaderTheme* theme, QWid
     m_card->grid = m_gridScroll;
     col->addWidget(m_gridScroll);
     col->addSpacing(12);
-    m_source = new QLabel(m_card);
+    m_source = new WrapLabel(m_card);
     m_source->setObjectName(QStringLiteral("poemSource"));
     m_source->setAlignment(Qt::AlignCenter);
     m_source->setWordWrap(true);

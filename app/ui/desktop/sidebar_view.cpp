@@ -10,6 +10,7 @@
 #include "app/ui/common/logo_mark.h"
 #include "app/ui/common/poem_list_model.h"
 #include "app/ui/common/reader_theme.h"
+#include "app/ui/common/wrap_label.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -107,7 +108,7 @@ SidebarView::SidebarView(HomeShellState* state, const ReaderTheme* theme, QWidge
     connect(m_list, &QListView::clicked, this,
             [this](const QModelIndex& idx) { m_state->selectLibraryRow(idx.row()); });
     col->addWidget(m_list, 1);
-    m_empty = new QLabel(this);
+    m_empty = new WrapLabel(this);
     m_empty->setObjectName(QStringLiteral("noPoemsFound"));
     m_empty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_empty->setWordWrap(true);
@@ -218,7 +219,7 @@ void SidebarView::rebuildFilterChips() {
     fillFilterChipRow(m_filterRow, m_filterFlow, m_theme, m_state, active, code, true, names);
 }
 
-void SidebarView::refresh() {
+bool SidebarView::refresh() {
     const HomeShellState& s = *m_state;
     const LocaleItem& loc = s._activeLocale;
     const QString code = loc.code;
@@ -262,6 +263,7 @@ void SidebarView::refresh() {
         m_lastCurrentRow = current;
         scrollToCurrent();
     }
+    return reset;
 }
 
 void SidebarView::refreshFooter() {

@@ -26,7 +26,8 @@ class SidebarView : public QWidget {
 public:
     SidebarView(HomeShellState* state, const ReaderTheme* theme, QWidget* parent = nullptr);
 
-    void refresh();
+    // True when the list became another one (a new query or filter).
+    bool refresh();
     // The service address and the count of poems listed.
     void refreshFooter();
     void applyTheme();

@@ -10,6 +10,7 @@
 #include "app/ui/common/karaoke_text.h"
 #include "app/ui/common/loading_indicator.h"
 #include "app/ui/common/reader_theme.h"
+#include "app/ui/common/wrap_label.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -131,7 +132,7 @@ TranslationColumn::TranslationColumn(HomeShellState* state, const ReaderTheme* t
     m_translation = new KaraokeLabel(QStringLiteral("translation"), m_panel);
     pc->addWidget(m_translation);
     // Stands in for the translation when the poem has none in any language.
-    m_noTranslation = new QLabel(m_panel);
+    m_noTranslation = new WrapLabel(m_panel);
     m_noTranslation->setObjectName(QStringLiteral("noTranslation"));
     m_noTranslation->setWordWrap(true);
     m_noTranslation->setTextFormat(Qt::PlainText);
@@ -172,7 +173,7 @@ TranslationColumn::TranslationColumn(HomeShellState* state, const ReaderTheme* t
     m_notesTitle->setObjectName(QStringLiteral("notesTitle"));
     static_cast<QHBoxLayout*>(notesHeading->layout())->addStretch(1);
     nc->addWidget(notesHeading);
-    m_notes = new QLabel(m_notesBlock);
+    m_notes = new WrapLabel(m_notesBlock);
     m_notes->setObjectName(QStringLiteral("notesText"));
     m_notes->setWordWrap(true);
     m_notes->setTextFormat(Qt::RichText);

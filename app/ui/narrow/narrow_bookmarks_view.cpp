@@ -4,6 +4,7 @@
 #include "app/core/state/home_shell_state.h"
 #include "app/ui/common/controls.h"
 #include "app/ui/common/reader_theme.h"
+#include "app/ui/common/wrap_label.h"
 #include "app/ui/narrow/narrow_widgets.h"
 
 #include <QLabel>
@@ -76,7 +77,7 @@ NarrowBookmarksView::NarrowBookmarksView(HomeShellState* state, const ReaderThem
     setObjectName(QStringLiteral("narrowBookmarksView"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
-    m_empty = new QLabel(this);
+    m_empty = new WrapLabel(this);
     m_empty->setObjectName(QStringLiteral("bookmarksEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setWordWrap(true);

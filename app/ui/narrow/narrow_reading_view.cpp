@@ -10,6 +10,7 @@
 #include "app/ui/common/karaoke_text.h"
 #include "app/ui/common/poem_tag_chips.h"
 #include "app/ui/common/reader_theme.h"
+#include "app/ui/common/wrap_label.h"
 #include "app/ui/narrow/narrow_poem_grid.h"
 #include "app/ui/narrow/narrow_widgets.h"
 
@@ -28,7 +29,7 @@ namespace {
 constexpr int kFollowMs = 320;
 
 QLabel* centredLabel(QWidget* parent, const QString& name) {
-    auto* l = new QLabel(parent);
+    auto* l = new WrapLabel(parent);
     l->setObjectName(name);
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
@@ -213,11 +214,11 @@ NarrowReadingView::NarrowReadingView(HomeShellState* state, const ReaderTheme* t
     nb->setContentsMargins(0, 6, 0, 0);
     nb->setSpacing(8);
     nb->addWidget(hairline(m_notesBlock, QStringLiteral("mobileNotesDivider")));
-    m_notesTitle = new QLabel(m_notesBlock);
+    m_notesTitle = new WrapLabel(m_notesBlock);
     m_notesTitle->setObjectName(QStringLiteral("mobileNotesTitle"));
     m_notesTitle->setWordWrap(true);
     nb->addWidget(m_notesTitle);
-    m_notes = new QLabel(m_notesBlock);
+    m_notes = new WrapLabel(m_notesBlock);
     m_notes->setObjectName(QStringLiteral("mobileNotesText"));
     m_notes->setWordWrap(true);
     m_notes->setTextFormat(Qt::RichText);
@@ -289,7 +290,7 @@ void NarrowReadingView::refresh() {
     for (int i = 0; i < 4; ++i) {
         m_toggles[i]->setText(toggleLabels[i]);
         m_toggles[i]->setSelected(toggleOn[i]);
-        m_toggles[i]->updateGeometry();
+        m_toggles[i]->refreshGeometry();
     }
 
     setPoemTagChipTexts(m_tags, code, *poem, texts);
