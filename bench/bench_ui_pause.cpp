@@ -1,7 +1,8 @@
 // How long the UI thread of the real main screen goes without turning its
 // event loop, with a large corpus (default: 330,000 poems from
 // tools/gen_synthetic_corpus.py, or the file VELMO_BENCH_CORPUS names), for
-//   1. start-up to the first frame of the loaded screen (corpus in the cache),
+//   1. start-up to the first frame of the loaded screen (corpus in the cache:
+//      its first poems), then the whole corpus joining them,
 //   2. searches: one character, two characters, pinyin ("li bai"), clearing
 //      the query, and typing that outruns the search,
 //   3. a corpus update swapped in (downloaded from a local service).
@@ -235,6 +236,18 @@ int main(int argc, char** argv) {
                .arg(s._poems.size())
                .arg(loadMs, 0, 'f', 0),
            probe);
+    // A large cache shows its first poems first; the rest joins them later.
+    if (s._corpusIncomplete) {
+        probe.start();
+        total.start();
+        spin([&] { return !s._corpusIncomplete; }, 120'000);
+        const double joinMs = msSince(total);
+        settle(300);
+        record(QStringLiteral("the whole corpus joins (%1 poems, %2 ms later)")
+                   .arg(s._poems.size())
+                   .arg(joinMs, 0, 'f', 0),
+               probe);
+    }
     spin([&] { return !s._corpusChecking; }, 20'000);
     settle(300);
 

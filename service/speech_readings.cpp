@@ -375,9 +375,11 @@ void SpeechReadings::indexPoem(int poemIndex, const Poem& poem, Index& into) {
             places.append(Place{poemIndex, line, int(start)});
     };
     QList<TextCells> lines;
+    QStringList texts; // what the cells of lines look into: it outlives them
     for (const Variant& v : variantsOf(poem)) {
         lines.clear();
-        for (const QString& line : *v.lines)
+        texts = v.lines->toList();
+        for (const QString& line : std::as_const(texts))
             lines.append(TextCells(line));
         // Runs that carry no reading of their own read as the lexicon's
         // defaults anyway, and are left out to keep the index small.
