@@ -9,6 +9,8 @@
 // tools/gen_synthetic_corpus.py (VELMO_BENCH_CORPUS names an existing one
 // instead).
 
+#include "bench/synthetic_corpus_file.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -130,23 +132,6 @@ Run runOnce(const QString& corpus) {
     return run;
 }
 
-QString syntheticCorpus() {
-    const QString given = qEnvironmentVariable("VELMO_BENCH_CORPUS");
-    if (!given.isEmpty())
-        return given;
-    static QTemporaryDir dir;
-    const QString path = dir.path() + QStringLiteral("/corpus330k.json");
-    if (!QFileInfo::exists(path)) {
-        const int rc = QProcess::execute(
-            QStringLiteral("python3"),
-            {QStringLiteral(VELMO_BENCH_ASSETS "/../tools/gen_synthetic_corpus.py"),
-             QStringLiteral("--count"), QStringLiteral("330000"), QStringLiteral("--out"), path});
-        if (rc != 0)
-            return {};
-    }
-    return path;
-}
-
 std::map<std::string, double> g_means;
 
 void runMany(benchmark::State& state, const std::string& name, const QString& corpus) {
@@ -186,7 +171,7 @@ void BM_ServiceBundled(benchmark::State& state) {
 }
 
 void BM_Service330k(benchmark::State& state) {
-    const QString corpus = syntheticCorpus();
+    const QString corpus = velmo::bench::syntheticCorpusFile();
     if (corpus.isEmpty()) {
         state.SkipWithError("no synthetic corpus");
         return;

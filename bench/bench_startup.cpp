@@ -9,6 +9,8 @@
 // corpus comes from tools/gen_synthetic_corpus.py (VELMO_BENCH_CORPUS names
 // an existing one instead). Ratios are printed after the table.
 
+#include "bench/synthetic_corpus_file.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -130,23 +132,6 @@ Run runOnce(const QString& program, const QStringList& args, const Sandbox& box,
     return run;
 }
 
-QString syntheticCorpus() {
-    const QString given = qEnvironmentVariable("VELMO_BENCH_CORPUS");
-    if (!given.isEmpty())
-        return given;
-    static QTemporaryDir dir;
-    const QString path = dir.path() + QStringLiteral("/corpus330k.json");
-    if (!QFileInfo::exists(path)) {
-        const int rc = QProcess::execute(
-            QStringLiteral("python3"),
-            {QStringLiteral(VELMO_BENCH_ASSETS "/../tools/gen_synthetic_corpus.py"),
-             QStringLiteral("--count"), QStringLiteral("330000"), QStringLiteral("--out"), path});
-        if (rc != 0)
-            return {};
-    }
-    return path;
-}
-
 std::map<std::string, double> g_means;
 
 void report(benchmark::State& state, const std::string& name, const std::vector<Run>& runs) {
@@ -219,7 +204,7 @@ void BM_VelmoBundled(benchmark::State& state) {
 }
 
 void BM_Velmo330k(benchmark::State& state) {
-    const QString corpus = syntheticCorpus();
+    const QString corpus = velmo::bench::syntheticCorpusFile();
     if (corpus.isEmpty()) {
         state.SkipWithError("no synthetic corpus");
         return;
@@ -232,7 +217,7 @@ void BM_Velmo330k(benchmark::State& state) {
 
 // Asked to quit 600 ms into start-up, while the corpus is read and parsed.
 void BM_Velmo330kQuitWhileLoading(benchmark::State& state) {
-    const QString corpus = syntheticCorpus();
+    const QString corpus = velmo::bench::syntheticCorpusFile();
     if (corpus.isEmpty()) {
         state.SkipWithError("no synthetic corpus");
         return;

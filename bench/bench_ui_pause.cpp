@@ -18,6 +18,7 @@
 #include "app/ui/common/poem_list_model.h"
 #include "app/ui/home_shell.h"
 #include "bench/fake_corpus_server.h"
+#include "bench/synthetic_corpus_file.h"
 #include "bench/ui_pause_probe.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_env.h"
@@ -168,26 +169,12 @@ QString searchSplits(HomeShellState& s, const QString& query) {
         .arg(model_, 0, 'f', 1);
 }
 
-QString corpusPath() {
-    const QString given = qEnvironmentVariable("VELMO_BENCH_CORPUS");
-    if (!given.isEmpty())
-        return given;
-    static QTemporaryDir dir;
-    const QString path = dir.path() + QStringLiteral("/corpus330k.json");
-    if (QProcess::execute(QStringLiteral("python3"),
-                          {QStringLiteral(VELMO_BENCH_ASSETS "/../tools/gen_synthetic_corpus.py"),
-                           QStringLiteral("--count"), QStringLiteral("330000"), QStringLiteral("--out"),
-                           path}) != 0)
-        return {};
-    return path;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     ProbeApp app(argc, argv);
-    const QString corpusFile = corpusPath();
+    const QString corpusFile = bench::syntheticCorpusFile();
     QFile in(corpusFile);
     if (corpusFile.isEmpty() || !in.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "no corpus\n");
