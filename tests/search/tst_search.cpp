@@ -63,7 +63,10 @@ QList<Poem> corpus() {
     Poem windB = poem("windB", "风乙", "乙", "宋金", {u("夜来风雨声。")});
     // Characters outside the Basic Multilingual Plane share their first code unit.
     Poem wide = poem("wide", "𠀀字", "丙", "元", {u("山𠀀水𠀁。")});
-    return {jys, hk, latin, hermit, opening, libaiTitle, windA, windB, wide};
+    // The title stands in the second line, read there as the lexicon does not.
+    Poem asRead = poem("qiangjinjiu", "将进酒", "丙", "唐五代", {u("君不见，"), u("将进酒，杯莫停。")});
+    asRead.readings.pinyin = u("1.0qiāng");
+    return {jys, hk, latin, hermit, opening, libaiTitle, windA, windB, wide, asRead};
 }
 
 QStringList ids(const QList<Poem>& poems) {
@@ -79,7 +82,8 @@ CharLexicon lexicon() {
       "静": ["jìng", "", "", "", "", ""], "夜": ["yè", "", "", "", "", ""], "思": ["sī", "", "", "", "", ""], "李": ["lǐ", "", "", "", "", ""], "白": ["bái", "", "", "", "", ""], "床": ["chuáng", "", "", "", "", ""],
       "前": ["qián", "", "", "", "", ""], "吟": ["yín", "", "", "", "", ""], "山": ["shān", "", "", "", "", ""], "居": ["jū", "", "", "", "", ""], "明": ["míng", "", "", "", "", ""], "月": ["yuè", "", "", "", "", ""],
       "士": ["shì", "", "", "", "", ""], "水": ["shuǐ", "", "", "", "", ""], "调": ["diào", "", "", "", "", ""], "歌": ["gē", "", "", "", "", ""], "头": ["tóu", "", "", "", "", ""], "苏": ["sū", "", "", "", "", ""],
-      "轼": ["shì", "", "", "", "", ""], "杜": ["dù", "", "", "", "", ""], "甫": ["fǔ", "", "", "", "", ""], "风": ["fēng", "", "", "", "", ""], "甲": ["jiǎ", "", "", "", "", ""], "乙": ["yǐ", "", "", "", "", ""], "绿": ["lǜ", "", "", "", "", ""]
+      "轼": ["shì", "", "", "", "", ""], "杜": ["dù", "", "", "", "", ""], "甫": ["fǔ", "", "", "", "", ""], "风": ["fēng", "", "", "", "", ""], "甲": ["jiǎ", "", "", "", "", ""], "乙": ["yǐ", "", "", "", "", ""], "绿": ["lǜ", "", "", "", "", ""],
+      "将": ["jiāng", "", "", "", "", ""], "进": ["jìn", "", "", "", "", ""], "酒": ["jiǔ", "", "", "", "", ""]
     })";
     return parseLexicon(json).lexicon.value_or(CharLexicon{});
 }
@@ -136,6 +140,10 @@ private Q_SLOTS:
         QTest::newRow("latin title stays first") << u("spring") << u("all") << QStringList{u("spring")};
         QTest::newRow("feng: titles, then lines untouched")
             << u("feng") << u("all") << QStringList{u("windA"), u("windB")};
+        QTest::newRow("a title as the poem reads it")
+            << u("qiangjinjiu") << u("all") << QStringList{u("qiangjinjiu")};
+        QTest::newRow("and as the lexicon reads it")
+            << u("jiang jin") << u("title") << QStringList{u("qiangjinjiu")};
         QTest::newRow("han characters never go pinyin") << u("李bai") << u("all") << QStringList{};
     }
     void latinQueries() {

@@ -1,7 +1,9 @@
 #include "app/core/state/latin_search.h"
 
 #include "app/core/models/corpus_loader.h"
+#include "app/core/models/poem_readings.h"
 #include "app/core/utils/parallel_ranges.h"
+#include "app/core/utils/text_utils.h"
 
 #include <QHash>
 
@@ -17,6 +19,64 @@ bool isLatinLetter(QChar c) {
 // Each character's toneless syllable, worked out once per character.
 using SyllableCache = QHash<char32_t, QString>;
 
+char32_t firstCodePoint(const QString& text) {
+    const QList<uint> ucs4 = text.toUcs4();
+    return ucs4.isEmpty() ? 0 : char32_t(ucs4.first());
+}
+
+const QString& defaultSyllable(char32_t cp, const CharLexicon& lexicon, SyllableCache& cache) {
+    auto it = cache.constFind(cp);
+    if (it == cache.cend())
+        it = cache.insert(cp, tonelessPinyin(lexicon.lookup(QString::fromUcs4(&cp, 1)).pinyin));
+    return *it;
+}
+
+void appendSyllable(const QString& syllable, QString& key, QByteArray& starts) {
+    if (syllable.isEmpty() || key.size() + syllable.size() > 255)
+        return;
+    starts.append(char(key.size()));
+    key += syllable;
+}
+
+// The title's syllables as the first line that holds it reads them, when any
+// differs from the lexicon's default; nothing otherwise.
+void titleKeyAsRead(const Poem& p, const CharLexicon& lexicon, SyllableCache& cache, QString& key,
+                    QByteArray& starts) {
+    key.clear();
+    starts.clear();
+    // Most titles stand in no line: one look at the whole text rules them out.
+    if (p.readings.pinyin.isEmpty() || p.titleSc.isEmpty() || !p.linesSc.joined().contains(p.titleSc))
+        return;
+    for (qsizetype li = 0; li < p.linesSc.size(); ++li) {
+        const QString line = p.linesSc.at(li);
+        const qsizetype at = line.indexOf(p.titleSc);
+        if (at < 0)
+            continue;
+        // Stored readings count graphemes, not code units.
+        const QStringList cells = graphemes(line);
+        qsizetype first = 0;
+        for (qsizetype units = 0; units < at && first < cells.size(); ++first)
+            units += cells[first].size();
+        bool differs = false;
+        const QStringList titleCells = graphemes(p.titleSc);
+        for (qsizetype k = 0; k < titleCells.size(); ++k) {
+            const char32_t cp = firstCodePoint(titleCells[k]);
+            if (QChar::script(cp) != QChar::Script_Han)
+                continue;
+            const QString& byDefault = defaultSyllable(cp, lexicon, cache);
+            const QString stored = storedReading(p.readings.pinyin, int(li), int(first + k));
+            const QString asRead = stored.isEmpty() ? byDefault : tonelessPinyin(stored);
+            differs = differs || asRead != byDefault;
+            appendSyllable(asRead, key, starts);
+        }
+        if (!differs) {
+            key.clear();
+            starts.clear();
+        }
+        return;
+    }
+}
+
 // The Han characters of a text as run-together toneless syllables.
 void pinyinKey(const QString& text, const CharLexicon& lexicon, SyllableCache& cache, QString& key,
                QByteArray& starts) {
@@ -30,14 +90,7 @@ void pinyinKey(const QString& text, const CharLexicon& lexicon, SyllableCache& c
             ++i;
         if (QChar::script(cp) != QChar::Script_Han)
             continue;
-        auto it = cache.constFind(cp);
-        if (it == cache.cend())
-            it = cache.insert(cp, tonelessPinyin(lexicon.lookup(QString::fromUcs4(&cp, 1)).pinyin));
-        const QString& syllable = *it;
-        if (syllable.isEmpty() || key.size() + syllable.size() > 255)
-            continue;
-        starts.append(char(key.size()));
-        key += syllable;
+        appendSyllable(defaultSyllable(cp, lexicon, cache), key, starts);
     }
 }
 
@@ -96,6 +149,7 @@ Index buildIndex(const QList<Poem>& poems, const CharLexicon& lexicon,
             const Poem& p = poems[i];
             Keys& k = out[i];
             pinyinKey(p.titleSc, lexicon, syllables, k.titlePinyin, k.titleStarts);
+            titleKeyAsRead(p, lexicon, syllables, k.titlePinyinAsRead, k.titleStartsAsRead);
             auto it = authors.constFind(p.authorSc);
             if (it == authors.cend()) {
                 QString key;

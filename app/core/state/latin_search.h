@@ -20,6 +20,11 @@ struct Keys {
     // Syllables run together, lower case, ü as u; starts holds each syllable's offset.
     QString titlePinyin;
     QByteArray titleStarts;
+    // The title as the poem itself reads it, where one of its lines holds the
+    // title with other readings than the lexicon's defaults ("将进酒" is
+    // qiangjinjiu, not jiangjinjiu); empty otherwise.
+    QString titlePinyinAsRead;
+    QByteArray titleStartsAsRead;
     QString authorPinyin;
     QByteArray authorStarts;
     // Lower-cased English texts (empty where there is none).

@@ -199,6 +199,7 @@ namespace {
 int latinScoreFor(const latin::Keys& k, const latin::Query& q, Scope scope) {
     const auto title = [&] {
         return latin::pinyinMatch(k.titlePinyin, k.titleStarts, q.compact) ||
+               latin::pinyinMatch(k.titlePinyinAsRead, k.titleStartsAsRead, q.compact) ||
                latin::wordMatch(k.englishTitle, q.words);
     };
     const auto author = [&] {
