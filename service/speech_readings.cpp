@@ -65,12 +65,12 @@ bool isHanCell(const QString& cell) {
     return isHanCodePoint(first);
 }
 
-// [begin, end) cell ranges of the runs of Han characters.
-QList<std::pair<qsizetype, qsizetype>> hanRuns(const QStringList& cells) {
+// [begin, end) ranges of the runs of positions 0..n-1 that hold a Han character.
+template <typename IsHan> QList<std::pair<qsizetype, qsizetype>> runsOfHan(qsizetype n, IsHan isHan) {
     QList<std::pair<qsizetype, qsizetype>> runs;
     qsizetype start = -1;
-    for (qsizetype i = 0; i <= cells.size(); ++i) {
-        const bool han = i < cells.size() && isHanCell(cells[i]);
+    for (qsizetype i = 0; i <= n; ++i) {
+        const bool han = i < n && isHan(i);
         if (han && start < 0)
             start = i;
         if (!han && start >= 0) {
@@ -79,6 +79,11 @@ QList<std::pair<qsizetype, qsizetype>> hanRuns(const QStringList& cells) {
         }
     }
     return runs;
+}
+
+// [begin, end) cell ranges of the runs of Han characters.
+QList<std::pair<qsizetype, qsizetype>> hanRuns(const QStringList& cells) {
+    return runsOfHan(cells.size(), [&cells](qsizetype i) { return isHanCell(cells[i]); });
 }
 
 // Where `needle` starts in `haystack` as a sequence of cells, or -1.
@@ -107,18 +112,7 @@ public:
     QList<std::pair<qsizetype, qsizetype>> hanRuns() const {
         if (!_simple)
             return velmo::service::hanRuns(_cells);
-        QList<std::pair<qsizetype, qsizetype>> runs;
-        qsizetype start = -1;
-        for (qsizetype i = 0; i <= _text.size(); ++i) {
-            const bool han = i < _text.size() && isHanCodePoint(_text[i].unicode());
-            if (han && start < 0)
-                start = i;
-            if (!han && start >= 0) {
-                runs.append({start, i});
-                start = -1;
-            }
-        }
-        return runs;
+        return runsOfHan(_text.size(), [this](qsizetype i) { return isHanCodePoint(_text[i].unicode()); });
     }
 
     // Cells [from, to) back to back.
@@ -291,7 +285,8 @@ void SpeechReadings::buildIndex(const CorpusStore* corpus, const QByteArray& lex
             if (poem.readings.isEmpty())
                 continue;
             for (const Variant& v : variantsOf(poem))
-                hash.addData((*v.title + QLatin1Char('\n') + v.lines->toList().join(QLatin1Char('\n'))).toUtf8());
+                hash.addData(
+                    (*v.title + QLatin1Char('\n') + v.lines->toList().join(QLatin1Char('\n'))).toUtf8());
             hash.addData((poem.readings.pinyin + QLatin1Char('|') + poem.readings.jyutping).toUtf8());
         }
         work();

@@ -73,13 +73,8 @@ void Chip::setDense(bool on) {
 }
 
 void Chip::refreshGeometry() {
-    const QSize hint = sizeHint();
-    const QSize least = minimumSizeHint();
-    if (hint == m_toldHint && least == m_toldMinimum)
-        return;
-    m_toldHint = hint;
-    m_toldMinimum = least;
-    updateGeometry();
+    if (m_told.change(sizeHint(), minimumSizeHint()))
+        updateGeometry();
 }
 
 QSize Chip::sizeHint() const {
@@ -251,13 +246,8 @@ QColor PillButton::tint() const {
 }
 
 void PillButton::refreshGeometry() {
-    const QSize hint = sizeHint();
-    const QSize least = minimumSizeHint();
-    if (hint == m_toldHint && least == m_toldMinimum)
-        return;
-    m_toldHint = hint;
-    m_toldMinimum = least;
-    updateGeometry();
+    if (m_told.change(sizeHint(), minimumSizeHint()))
+        updateGeometry();
 }
 
 QSize PillButton::sizeHint() const {

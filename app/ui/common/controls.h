@@ -14,6 +14,20 @@ namespace velmo {
 // Painted controls of the reading screen. Each reads the shared theme at paint
 // time, so a skin change is one update() away.
 
+// The size hints a control last gave its layout: every call of
+// updateGeometry() lays the window out again, so only a change is told.
+struct ToldSizes {
+    QSize hint, minimum;
+    // Remembers them and says true when either differs from what was told.
+    bool change(const QSize& newHint, const QSize& newMinimum) {
+        if (newHint == hint && newMinimum == minimum)
+            return false;
+        hint = newHint;
+        minimum = newMinimum;
+        return true;
+    }
+};
+
 // A rounded chip: a choice among several, an on/off toggle, an action, or an
 // active filter with a delete button at its trailing end.
 class Chip : public QAbstractButton {
@@ -55,7 +69,7 @@ private:
     bool m_deletable = false;
     bool m_deleteArmed = false;
     bool m_dense = false;
-    QSize m_toldHint, m_toldMinimum; // as the layout last heard them
+    ToldSizes m_told;
 };
 
 // A pill-shaped button with an optional icon: filled in the accent colour,
@@ -88,7 +102,7 @@ protected:
 
 private:
     QColor tint() const;
-    QSize m_toldHint, m_toldMinimum;
+    ToldSizes m_told;
 
     const ReaderTheme* m_theme;
     Look m_look;
