@@ -96,8 +96,10 @@ void HomeShell::start() {
     if (m_started)
         return;
     m_started = true;
+    // The page is prepared in the language it will open in, once that is known.
+    connect(m_state, &HomeShellState::upcomingLocaleKnown, this, &HomeShell::prepareWhileLoading,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     m_state->_loadData();
-    prepareWhileLoading();
 }
 
 void HomeShell::prepareWhileLoading() {
@@ -107,8 +109,10 @@ void HomeShell::prepareWhileLoading() {
     // contents alone to lay out.
     if (!m_state->_loading || m_state->_loadError || m_state->_miniMode || width() < kDesktopMinWidth)
         return;
+    // A timer rather than a posted call: posted calls run back to back, and
+    // input, paints and the spinner need their turn between the steps.
     if (m_desktop->prepare())
-        QTimer::singleShot(0, this, &HomeShell::prepareWhileLoading);
+        QTimer::singleShot(1, this, &HomeShell::prepareWhileLoading);
 }
 
 ShareCardDialog* HomeShell::showShareDialog() {

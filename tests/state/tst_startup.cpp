@@ -163,8 +163,19 @@ void TstStartup::localeAndDialect() {
     f.prefer(system);
     WebUrl::setBaseAddress(QUrl(address));
     HomeShellState s;
+    // The screen is styled for the language while the corpus still loads: it
+    // is known, and the same, before the poems are in.
+    QString upcoming;
+    bool poemsInYet = true;
+    QObject::connect(&s, &HomeShellState::upcomingLocaleKnown, &s, [&] {
+        upcoming = s.localeToPrepare().code;
+        poemsInYet = !s._poems.isEmpty() || !s._loading;
+    });
     load(s);
     QTEST(s._activeLocale.code, "locale");
+    QTEST(upcoming, "locale");
+    QVERIFY(!poemsInYet);
+    QVERIFY(!s._upcomingLocale);
     QTEST(s._ttsDialect, "dialect");
     QTEST(s._showCangjie, "cangjie");
 }

@@ -178,7 +178,26 @@ QCoro::Task<> HomeShellState::_loadData() {
     QPointer<HomeShellState> self(this);
     auto gone = [&self] { return !self || self->m_disposed; };
 
-    // 1. The built-in assets, one after the other.
+    // 1. The built-in assets, one after the other. The interface language is
+    // settled first (steps 7 to 9 come early): while the corpus parses, the
+    // UI prepares the screen in that language's fonts.
+    const engine::AssetData catalogueData = co_await AssetBundle::load(kCatalogueAsset);
+    if (gone())
+        co_return;
+    CatalogueParseResult catalogue =
+        catalogueData.bytes ? parseLocaleCatalogue(*catalogueData.bytes) : CatalogueParseResult{};
+    const std::optional<QString> addressLang = addressLanguage(WebUrl::baseAddress());
+    std::optional<QString> savedLocale = co_await LocalPrefs::loadLocaleCode();
+    if (gone())
+        co_return;
+    if (savedLocale == QStringLiteral("auto"))
+        savedLocale.reset();
+    QString localeCode;
+    if (catalogue.locales && !catalogue.locales->isEmpty()) {
+        localeCode = _detectLocaleCode(*catalogue.locales, addressLang, savedLocale);
+        _upcomingLocale = localeForCode(*catalogue.locales, localeCode);
+    }
+    Q_EMIT upcomingLocaleKnown();
     const engine::AssetData corpusData = co_await AssetBundle::load(kCorpusAsset);
     if (gone())
         co_return;
@@ -189,9 +208,6 @@ QCoro::Task<> HomeShellState::_loadData() {
     QFuture<LexiconParseResult> lexiconParse;
     if (lexiconData.bytes)
         lexiconParse = QtConcurrent::run(parseLexicon, *lexiconData.bytes);
-    const engine::AssetData catalogueData = co_await AssetBundle::load(kCatalogueAsset);
-    if (gone())
-        co_return;
 
     // 2. The audio manifest is optional: whatever was read before an error stays.
     const engine::AssetData manifestData = co_await AssetBundle::load(kManifestAsset);
@@ -276,7 +292,6 @@ QCoro::Task<> HomeShellState::_loadData() {
         fail(describe(catalogueData, kCatalogueAsset));
         co_return;
     }
-    CatalogueParseResult catalogue = parseLocaleCatalogue(*catalogueData.bytes);
     if (!catalogue.locales) {
         fail(QStringLiteral("%1 (%2): %3").arg(kCatalogueAsset, catalogueData.path, catalogue.error));
         co_return;
@@ -287,15 +302,8 @@ QCoro::Task<> HomeShellState::_loadData() {
         co_return;
     }
 
-    // 7. The language the address names.
-    const std::optional<QString> addressLang = addressLanguage(address);
-
-    // 8. Saved choices; "auto" means follow the system.
-    std::optional<QString> savedLocale = co_await LocalPrefs::loadLocaleCode();
-    if (gone())
-        co_return;
-    if (savedLocale == QStringLiteral("auto"))
-        savedLocale.reset();
+    // 7 to 9 (the address's language, the saved one and the interface
+    // language they choose) came before the corpus; the other saved choices.
     const std::optional<QString> savedDialect = co_await LocalPrefs::loadTtsDialect();
     if (gone())
         co_return;
@@ -305,9 +313,6 @@ QCoro::Task<> HomeShellState::_loadData() {
     const AnnotationToggles toggles = co_await LocalPrefs::loadAnnotationToggles();
     if (gone())
         co_return;
-
-    // 9. The interface language.
-    const QString localeCode = _detectLocaleCode(*catalogue.locales, addressLang, savedLocale);
 
     // 10. The poem the address names, else the first.
     const int initialIndex = std::max(lookups.routeIndex, 0);
@@ -324,6 +329,7 @@ QCoro::Task<> HomeShellState::_loadData() {
     _selectedIndex = initialIndex;
     _followSystemLocale = !savedLocale.has_value();
     _activeLocale = localeForCode(_locales, localeCode);
+    _upcomingLocale.reset();
     if (savedDialect && !savedDialect->isEmpty())
         _ttsDialect = *savedDialect;
     else if (_activeLocale.code.startsWith(QLatin1String("zh")))

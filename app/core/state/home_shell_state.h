@@ -92,6 +92,12 @@ public:
     CharLexicon _lexicon;
     QList<LocaleItem> _locales;
     LocaleItem _activeLocale;
+    // While loading: the interface language the loaded screen will open in,
+    // once known, so the screen can be styled in its fonts meanwhile.
+    std::optional<LocaleItem> _upcomingLocale;
+    const LocaleItem& localeToPrepare() const {
+        return _loading && _upcomingLocale ? *_upcomingLocale : _activeLocale;
+    }
     int _selectedIndex = 0;
     int _mobileTab = 0;
     int _mobileSegment = 0;
@@ -291,6 +297,9 @@ Q_SIGNALS:
     void shareRequested();
     // Emitted once, when start-up has finished or failed.
     void loaded();
+    // Emitted once during start-up, when _upcomingLocale is settled (left
+    // empty when the catalogue could not be read).
+    void upcomingLocaleKnown();
 
 private:
     void fail(const QString& message);

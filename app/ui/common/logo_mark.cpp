@@ -3,23 +3,40 @@
 #include "app/ui/common/reader_theme.h"
 #include "engine/asset_bundle.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace velmo {
 
 namespace {
-// Decoded once per skin for the run; an empty image means "not installed".
-const QImage& logoImage(VelmoSkin skin) {
-    static QHash<int, QImage> cache;
+// Decoded once per skin for the run, on a worker (the decoder's plugin loads
+// on first use); an empty image means "not installed". Used on the UI thread only.
+QFuture<QImage> logoDecode(VelmoSkin skin) {
+    static QHash<int, QFuture<QImage>> cache;
     auto it = cache.find(int(skin));
     if (it == cache.end())
-        it = cache.insert(int(skin), QImage(engine::AssetBundle::pathFor(logoAssetFor(skin))));
+        it = cache.insert(int(skin), QtConcurrent::run([path = engine::AssetBundle::pathFor(logoAssetFor(skin))] {
+                              return QImage(path);
+                          }));
+    return *it;
+}
+
+const QImage& logoImage(VelmoSkin skin) {
+    static QHash<int, QImage> decoded;
+    auto it = decoded.find(int(skin));
+    if (it == decoded.end())
+        it = decoded.insert(int(skin), logoDecode(skin).result());
     return *it;
 }
 } // namespace
+
+void LogoMark::preload(VelmoSkin skin) {
+    logoDecode(skin);
+}
 
 LogoMark::LogoMark(const ReaderTheme* theme, int size, QWidget* parent)
     : QWidget(parent), m_theme(theme), m_size(size) {

@@ -17,6 +17,8 @@ public:
     QSize sizeHint() const override { return {m_size, m_size}; }
     // True when the skin's image file was found and decoded.
     bool hasImage() const;
+    // Starts decoding the skin's image on a worker, ahead of the first paint.
+    static void preload(VelmoSkin skin);
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -3,6 +3,7 @@
 #include "app/ui/common/reader_theme.h"
 
 #include <QMouseEvent>
+#include <QImage>
 #include <QPainter>
 #include <algorithm>
 
@@ -173,6 +174,23 @@ void PoemGridWidget::mouseReleaseEvent(QMouseEvent* e) {
     const int hit = hitTestGrid(g, e->position());
     if (hit >= 0)
         Q_EMIT cellTapped(g.cells[hit].line, g.cells[hit].index);
+}
+
+void PoemGridWidget::warmFonts() const {
+    const ReaderTheme& t = *m_theme;
+    QImage scratch(64, 64, QImage::Format_ARGB32_Premultiplied);
+    scratch.fill(Qt::transparent);
+    QPainter p(&scratch);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QString sample = QStringLiteral("床前明月光疑是地上霜");
+    p.setFont(t.poem(kGlyphSize, QFont::Medium));
+    p.drawText(0, 40, sample);
+    p.setFont(t.poem(kVerticalGlyphSize, QFont::Medium));
+    p.drawText(0, 40, sample);
+    p.setFont(t.ui(kPhoneticSize, QFont::DemiBold));
+    p.drawText(0, 20, QStringLiteral("chuáng qián míng yuè guāng ㄔㄨㄤˊ cong4"));
+    p.setFont(t.ui(kCodeSize, QFont::Medium));
+    p.drawText(0, 60, QStringLiteral("DLMBU"));
 }
 
 void PoemGridWidget::paintEvent(QPaintEvent* e) {

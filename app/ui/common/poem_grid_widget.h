@@ -31,6 +31,9 @@ public:
 
     void setContent(Content content);
     void setHighlight(std::optional<KaraokeHighlight> highlight);
+    // Opens and draws once, off screen, the faces the grid paints in, so that
+    // the first poem shown does not wait for them.
+    void warmFonts() const;
     const GridGeometry& geometryFor(int width);
     // The centre of a cell in widget coordinates, for tests and scrolling.
     QRectF cellRect(int line, int index);

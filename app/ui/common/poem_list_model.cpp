@@ -6,6 +6,7 @@
 #include "app/ui/common/icons.h"
 #include "app/ui/common/reader_theme.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -108,6 +109,41 @@ QSize PoemListDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
     return QSize(option.rect.width(), int(h));
 }
 
+QFont PoemListDelegate::titleFont(bool current) const {
+    return m_theme->ui(15, current ? QFont::Bold : QFont::Medium);
+}
+
+QFont PoemListDelegate::metaFont() const {
+    return m_theme->ui(12.5);
+}
+
+bool PoemListDelegate::warmFonts(int step) const {
+    // In small steps: the first face opened and each script's fallback face
+    // each cost several milliseconds.
+    QImage scratch(64, 24, QImage::Format_ARGB32_Premultiplied);
+    scratch.fill(Qt::transparent);
+    QPainter p(&scratch);
+    p.setFont(titleFont(false));
+    switch (step) {
+    case 0:
+        return QFontMetrics(titleFont(false)).height() > 0;
+    case 1:
+        p.drawText(0, 18, QStringLiteral("Li Bai"));
+        return true;
+    case 2:
+        p.drawText(0, 18, QStringLiteral("静夜思 李白"));
+        return true;
+    case 3:
+        for (const QFont& font : {titleFont(true), metaFont()}) {
+            p.setFont(font);
+            p.drawText(0, 18, QStringLiteral("静夜思 唐 · Li Bai"));
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
 void PoemListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
     const ReaderTheme& t = *m_theme;
@@ -143,7 +179,7 @@ void PoemListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     }
     const Qt::Alignment align = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     const double s = t.scale;
-    const QFont titleFont = t.ui(15, current ? QFont::Bold : QFont::Medium);
+    const QFont titleFont = this->titleFont(current);
     p->setFont(titleFont);
     p->setPen(current ? t.accentOn(contrast::composite(ReaderTheme::withAlpha(t.pal.accent, 0.12),
                                                        t.sidebarBackground()))
@@ -152,7 +188,7 @@ void PoemListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->drawText(line, align,
                 QFontMetricsF(titleFont).elidedText(index.data(PoemListModel::TitleRole).toString(),
                                                     Qt::ElideRight, line.width()));
-    const QFont metaFont = t.ui(12.5);
+    const QFont metaFont = this->metaFont();
     p->setFont(metaFont);
     p->setPen(t.mutedOn(t.sidebarBackground()));
     line.translate(0, 21 * s);

@@ -65,8 +65,13 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // The row the keyboard points at (outlined), or -1.
     void setCursorRow(int row) { m_cursorRow = row; }
+    // Opens and draws once, off screen, the faces the rows are painted in,
+    // a part per step from 0; false once no part is left.
+    bool warmFonts(int step) const;
 
 private:
+    QFont titleFont(bool current) const;
+    QFont metaFont() const;
     const ReaderTheme* m_theme;
     const PoemListModel* m_model;
     int m_cursorRow = -1;

@@ -2,12 +2,15 @@
 
 #include "app/core/state/home_shell_state.h"
 #include "app/ui/common/audio_controls.h"
+#include "app/ui/common/logo_mark.h"
 #include "app/ui/desktop/poem_card_view.h"
 #include "app/ui/desktop/sidebar_view.h"
 #include "app/ui/desktop/top_toolbar.h"
 #include "app/ui/desktop/translation_panel.h"
 
 #include <QHBoxLayout>
+#include <QListView>
+#include <QImage>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <iterator>
@@ -56,6 +59,9 @@ DesktopLayout::DesktopLayout(HomeShellState* state, std::function<void(VelmoSkin
     m_details.setSingleShot(true);
     m_details.setInterval(kDetailsDelayMs);
     connect(&m_details, &QTimer::timeout, this, &DesktopLayout::refreshDetails);
+    m_reveal.setSingleShot(true);
+    m_reveal.setInterval(kDetailsDelayMs);
+    connect(&m_reveal, &QTimer::timeout, this, &DesktopLayout::revealNext);
 
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, m_sidebar, &SidebarView::focusSearch);
@@ -104,8 +110,18 @@ void DesktopLayout::finishTheme() {
 bool DesktopLayout::prepare() {
     if (isVisible())
         return false; // refresh() keeps the shown page up to date
-    const LocaleItem& loc = m_state->_activeLocale;
+    const LocaleItem& loc = m_state->localeToPrepare();
+    LogoMark::preload(m_state->skin());
     useTheme(ReaderTheme::make(m_state->skin(), loc.code, loc.rtl));
+    // The faces the page draws in open first, one step each: reading a face
+    // and building it are the largest single costs of styling and drawing.
+    if (m_warmedFaces >= 0) {
+        if (m_sidebar->warmListFonts(m_warmedFaces++))
+            return true;
+        m_warmedFaces = -1;
+        m_card->warmPoemFonts();
+        return true;
+    }
     if (!m_themed) {
         if (m_themedParts < kThemeParts)
             applyThemePart(m_themedParts++);
@@ -119,6 +135,29 @@ bool DesktopLayout::prepare() {
         parts[m_polishedParts++]->ensurePolished();
         return true;
     }
+    if (m_renderedParts == 0) {
+        // Laid out at the size it will show at, so that the drawing below
+        // reaches every widget the first frame draws.
+        if (parentWidget())
+            resize(parentWidget()->size());
+        if (layout())
+            layout()->activate();
+        ++m_renderedParts;
+        return true;
+    }
+    // Drawing each part once, off screen, fills the glyph caches and builds
+    // what the parts keep between paints.
+    QWidget* const drawn[] = {m_sidebar, m_toolbar, m_card, m_translation};
+    if (m_renderedParts <= int(std::size(drawn))) {
+        QWidget* part = drawn[m_renderedParts - 1];
+        ++m_renderedParts;
+        if (!part->size().isEmpty()) {
+            QImage scratch(part->size(), QImage::Format_ARGB32_Premultiplied);
+            scratch.fill(Qt::transparent);
+            part->render(&scratch);
+        }
+        return true;
+    }
     return false;
 }
 
@@ -130,6 +169,19 @@ void DesktopLayout::refresh(VelmoAppearanceMode mode) {
     m_toolbar->setAppearanceMode(mode);
     m_toolbar->refresh();
     const bool newList = m_sidebar->refresh();
+    if (!isVisible() && window()->isVisible()) {
+        // The page comes into view (start-up has finished, or the window
+        // widened). Drawn all at once, its first frame is several frames
+        // long; it is drawn in parts instead, a part per turn of the event
+        // loop: the toolbar and the library's frame, then its list, then the
+        // poem and its column. Every part holds its content from now on.
+        for (QWidget* part : revealedLater())
+            part->setUpdatesEnabled(false);
+        m_revealed = 0;
+        m_reveal.start();
+        refreshDetails();
+        return;
+    }
     if (newList && isVisible()) {
         // A new list (a search, a filter) also brings a new first poem: the
         // poem card and the translation column follow on a later turn of the
@@ -142,6 +194,22 @@ void DesktopLayout::refresh(VelmoAppearanceMode mode) {
     // row chosen) are shown with the poem, from the state as it is then.
     if (!m_details.isActive())
         refreshDetails();
+}
+
+void DesktopLayout::revealNext() {
+    if (m_revealed == 0) {
+        m_sidebar->listView()->setUpdatesEnabled(true);
+        m_revealed = 1;
+        m_reveal.start();
+        return;
+    }
+    m_revealed = 2;
+    for (QWidget* part : revealedLater())
+        part->setUpdatesEnabled(true);
+}
+
+QList<QWidget*> DesktopLayout::revealedLater() const {
+    return {static_cast<QWidget*>(m_sidebar->listView()), m_card, m_translation};
 }
 
 void DesktopLayout::refreshDetails() {

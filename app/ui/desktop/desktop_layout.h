@@ -53,10 +53,17 @@ private:
     bool m_themed = false; // every part styled for m_theme
     int m_themedParts = 0; // how many parts are, in applyThemePart's order
     int m_polishedParts = 0;
+    int m_warmedFaces = 0;
+    int m_renderedParts = 0; // 0: not laid out yet; then parts drawn off screen, plus one
     // Pending while the poem of a new list waits its turn. A timer rather
     // than a posted call: the list's layout, posted meanwhile, comes first.
     static constexpr int kDetailsDelayMs = 1;
     QTimer m_details;
+    // Reveals a page coming into view in parts, one per turn (revealNext).
+    void revealNext();
+    QList<QWidget*> revealedLater() const;
+    QTimer m_reveal;
+    int m_revealed = 2; // parts revealed after the first; 2 is all
     SidebarView* m_sidebar;
     TopToolbar* m_toolbar;
     PoemCardView* m_card;

@@ -146,6 +146,10 @@ void PoemCardView::applyTheme() {
     m_poemId.clear(); // the grid is rebuilt with the new fonts on the next refresh
 }
 
+void PoemCardView::warmPoemFonts() const {
+    m_grid->warmFonts();
+}
+
 void PoemCardView::refresh() {
     const HomeShellState& s = *m_state;
     const auto poem = s.currentPoem();

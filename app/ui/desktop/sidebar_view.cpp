@@ -266,6 +266,10 @@ bool SidebarView::refresh() {
     return reset;
 }
 
+bool SidebarView::warmListFonts(int step) const {
+    return m_delegate->warmFonts(step);
+}
+
 void SidebarView::refreshFooter() {
     const HomeShellState& s = *m_state;
     // The service's address, marked offline once a reading could not reach it.

@@ -33,6 +33,8 @@ public:
     void applyTheme();
     void focusSearch();
     QListView* listView() const { return m_list; }
+    // See PoemListDelegate::warmFonts.
+    bool warmListFonts(int step) const;
     // The row Up/Down moved to and Enter opens; -1 until a key moves it.
     int cursorRow() const { return m_cursorRow; }
 
