@@ -82,7 +82,13 @@ HomeShell::HomeShell(VelmoSkin skin, VelmoAppearanceMode mode, SkinCallback onSk
     m_stack->addWidget(m_mini);
 
     connect(m_state, &HomeShellState::changed, this, &HomeShell::render);
-    connect(m_state, &HomeShellState::loaded, this, &HomeShell::loaded);
+    connect(m_state, &HomeShellState::loaded, this, [this] {
+        if (!m_desktop->revealing()) {
+            Q_EMIT loaded();
+            return;
+        }
+        connect(m_desktop, &DesktopLayout::revealed, this, &HomeShell::loaded, Qt::SingleShotConnection);
+    });
     connect(m_state, &HomeShellState::shareRequested, this, [this] { showShareDialog(); });
     connect(m_state, &HomeShellState::settingsRequested, this, &HomeShell::_showSettingsDialog);
     render();

@@ -54,6 +54,8 @@ public:
     bool openOverlay(const QString& name);
 
 Q_SIGNALS:
+    // Start-up has finished (or failed) and the screen it opens on is drawn
+    // whole: the desktop page draws in parts over a few turns.
     void loaded();
 
 protected:

@@ -86,8 +86,6 @@ struct Screen {
         QSignalSpy loaded(shell.get(), &HomeShell::loaded);
         shell->start();
         loaded.wait(10000);
-        // The loaded page is drawn in parts over a few turns; grabs want all of it.
-        QTRY_VERIFY(find("poemCard")->updatesEnabled());
     }
     HomeShellState& s() { return shell->state(); }
     template <typename T = QWidget> T* find(const QString& name) {

@@ -33,25 +33,25 @@ void TstHomeShell::showsSpinnerThenThePoem() {
     shell.show();
     QCOMPARE(visiblePage(shell)->findChild<QWidget*>("loadingIndicator")->isVisible(), true);
     // The loaded page is drawn in parts, a turn of the event loop each (the
-    // library's frame, its list, then the poem), each holding its content
-    // from the start; in the end all of it is drawn.
+    // library's frame, its list, then the poem); the shell says it has
+    // loaded once all of it is drawn, holding the poem.
     auto* card = shell.findChild<QWidget*>("poemCard");
     auto* list = shell.findChild<QWidget*>("poemList");
     QVERIFY(card && list);
     bool drawnAtOnce = true;
-    connect(&shell, &HomeShell::loaded, this,
+    connect(&shell.state(), &HomeShellState::loaded, this,
             [&] { drawnAtOnce = card->updatesEnabled() || list->updatesEnabled(); });
     QSignalSpy loaded(&shell, &HomeShell::loaded);
     shell.start();
     QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 30000); // also when start-up finished at once
     QVERIFY(!drawnAtOnce);
+    QVERIFY(card->updatesEnabled() && list->updatesEnabled());
     QCOMPARE(shell.currentLayout(), ShellLayout::desktop);
     QCOMPARE(visiblePage(shell)->objectName(), QStringLiteral("desktopLayout"));
     const auto poem = shell.state().currentPoem();
     QVERIFY(poem);
     auto* title = visiblePage(shell)->findChild<QLabel*>("poemTitle");
     QCOMPARE(title->text(), poem->titleFor(shell.state()._activeLocale));
-    QTRY_VERIFY(card->updatesEnabled() && list->updatesEnabled());
     QVERIFY(visiblePage(shell)->findChild<QWidget*>("poemGrid")->isVisible());
 }
 

@@ -174,12 +174,11 @@ void DesktopLayout::refresh(VelmoAppearanceMode mode) {
         // widened). Drawn all at once, its first frame is several frames
         // long; it is drawn in parts instead, a part per turn of the event
         // loop: the toolbar and the library's frame, then its list, then the
-        // poem and its column. Every part holds its content from now on.
+        // poem and its column are filled, then drawn.
         for (QWidget* part : revealedLater())
             part->setUpdatesEnabled(false);
-        m_revealed = 0;
+        m_revealNext = Reveal::list;
         m_reveal.start();
-        refreshDetails();
         return;
     }
     if (newList && isVisible()) {
@@ -192,20 +191,31 @@ void DesktopLayout::refresh(VelmoAppearanceMode mode) {
     }
     // Changes that follow in the same turn (the first character inspected, a
     // row chosen) are shown with the poem, from the state as it is then.
-    if (!m_details.isActive())
+    if (!m_details.isActive() && m_revealNext != Reveal::list && m_revealNext != Reveal::details)
         refreshDetails();
 }
 
 void DesktopLayout::revealNext() {
-    if (m_revealed == 0) {
+    switch (m_revealNext) {
+    case Reveal::list:
         m_sidebar->listView()->setUpdatesEnabled(true);
-        m_revealed = 1;
-        m_reveal.start();
+        m_revealNext = Reveal::details;
+        break;
+    case Reveal::details:
+        // From the state as it is now: changes since the page came into view included.
+        refreshDetails();
+        m_revealNext = Reveal::detailsDrawn;
+        break;
+    case Reveal::detailsDrawn:
+        for (QWidget* part : revealedLater())
+            part->setUpdatesEnabled(true);
+        m_revealNext = Reveal::done;
+        Q_EMIT revealed();
+        return;
+    case Reveal::done:
         return;
     }
-    m_revealed = 2;
-    for (QWidget* part : revealedLater())
-        part->setUpdatesEnabled(true);
+    m_reveal.start();
 }
 
 QList<QWidget*> DesktopLayout::revealedLater() const {

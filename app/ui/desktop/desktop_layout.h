@@ -31,11 +31,17 @@ public:
     // False once nothing is left. A theme that changes before the page shows
     // is applied again in full, as refresh() always did.
     bool prepare();
+    // True while the page, come into view, is still being drawn in parts.
+    bool revealing() const { return m_reveal.isActive(); }
     const ReaderTheme& theme() const { return m_theme; }
     SidebarView* sidebar() const { return m_sidebar; }
     TopToolbar* toolbar() const { return m_toolbar; }
     PoemCardView* poemCard() const { return m_card; }
     TranslationColumn* translation() const { return m_translation; }
+
+Q_SIGNALS:
+    // The page that came into view is drawn whole.
+    void revealed();
 
 private:
     static constexpr int kThemeParts = 4;
@@ -59,11 +65,12 @@ private:
     // than a posted call: the list's layout, posted meanwhile, comes first.
     static constexpr int kDetailsDelayMs = 1;
     QTimer m_details;
-    // Reveals a page coming into view in parts, one per turn (revealNext).
+    // Draws a page coming into view in parts, one per turn (revealNext).
     void revealNext();
     QList<QWidget*> revealedLater() const;
     QTimer m_reveal;
-    int m_revealed = 2; // parts revealed after the first; 2 is all
+    enum class Reveal { list, details, detailsDrawn, done };
+    Reveal m_revealNext = Reveal::done;
     SidebarView* m_sidebar;
     TopToolbar* m_toolbar;
     PoemCardView* m_card;
