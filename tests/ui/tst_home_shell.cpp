@@ -40,12 +40,12 @@ void TstHomeShell::showsSpinnerThenThePoem() {
     QVERIFY(card && list);
     bool drawnAtOnce = true;
     connect(&shell.state(), &HomeShellState::loaded, this,
-            [&] { drawnAtOnce = card->updatesEnabled() || list->updatesEnabled(); });
+            [&] { drawnAtOnce = card->isVisible() || list->updatesEnabled(); });
     QSignalSpy loaded(&shell, &HomeShell::loaded);
     shell.start();
     QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 30000); // also when start-up finished at once
     QVERIFY(!drawnAtOnce);
-    QVERIFY(card->updatesEnabled() && list->updatesEnabled());
+    QVERIFY(card->isVisible() && list->updatesEnabled());
     QCOMPARE(shell.currentLayout(), ShellLayout::desktop);
     QCOMPARE(visiblePage(shell)->objectName(), QStringLiteral("desktopLayout"));
     const auto poem = shell.state().currentPoem();

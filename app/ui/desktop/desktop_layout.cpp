@@ -41,6 +41,12 @@ DesktopLayout::DesktopLayout(HomeShellState* state, std::function<void(VelmoSkin
     m_translation = new TranslationColumn(state, &m_theme, workspace);
     panes->addWidget(m_card, 14);
     panes->addWidget(m_translation, 10);
+    // Both keep their place while hidden, as they are while the page comes into view.
+    for (QWidget* pane : {static_cast<QWidget*>(m_card), static_cast<QWidget*>(m_translation)}) {
+        QSizePolicy policy = pane->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        pane->setSizePolicy(policy);
+    }
     // At 900 px the 14:10 split leaves the column too narrow for the inspector's tile and buttons.
     m_translation->setMinimumWidth(250);
     col->addLayout(panes, 1);
@@ -175,8 +181,11 @@ void DesktopLayout::refresh(VelmoAppearanceMode mode) {
         // long; it is drawn in parts instead, a part per turn of the event
         // loop: the toolbar and the library's frame, then its list, then the
         // poem and its column are filled, then drawn.
-        for (QWidget* part : revealedLater())
-            part->setUpdatesEnabled(false);
+        // The poem and its column are hidden meanwhile (keeping their
+        // place), so that showing the page does not also show them.
+        m_sidebar->listView()->setUpdatesEnabled(false);
+        m_card->hide();
+        m_translation->hide();
         m_revealNext = Reveal::list;
         m_reveal.start();
         return;
@@ -204,11 +213,14 @@ void DesktopLayout::revealNext() {
     case Reveal::details:
         // From the state as it is now: changes since the page came into view included.
         refreshDetails();
-        m_revealNext = Reveal::detailsDrawn;
+        m_revealNext = Reveal::card;
         break;
-    case Reveal::detailsDrawn:
-        for (QWidget* part : revealedLater())
-            part->setUpdatesEnabled(true);
+    case Reveal::card:
+        m_card->show();
+        m_revealNext = Reveal::column;
+        break;
+    case Reveal::column:
+        m_translation->show();
         m_revealNext = Reveal::done;
         Q_EMIT revealed();
         return;
@@ -216,10 +228,6 @@ void DesktopLayout::revealNext() {
         return;
     }
     m_reveal.start();
-}
-
-QList<QWidget*> DesktopLayout::revealedLater() const {
-    return {static_cast<QWidget*>(m_sidebar->listView()), m_card, m_translation};
 }
 
 void DesktopLayout::refreshDetails() {

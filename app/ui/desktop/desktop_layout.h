@@ -67,9 +67,8 @@ private:
     QTimer m_details;
     // Draws a page coming into view in parts, one per turn (revealNext).
     void revealNext();
-    QList<QWidget*> revealedLater() const;
     QTimer m_reveal;
-    enum class Reveal { list, details, detailsDrawn, done };
+    enum class Reveal { list, details, card, column, done };
     Reveal m_revealNext = Reveal::done;
     SidebarView* m_sidebar;
     TopToolbar* m_toolbar;
