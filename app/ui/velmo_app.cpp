@@ -17,7 +17,6 @@ VelmoApp::VelmoApp(QWidget* parent) : QWidget(parent), m_appState(new VelmoAppSt
     setLocale(QLocale(QStringLiteral("en-US")));
     // The Velmo family names must resolve before the first text is laid out.
     registerVelmoFontFamilies();
-    openFontsInBackground();
     applyRootTheme();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

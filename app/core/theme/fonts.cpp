@@ -3,10 +3,6 @@
 #include "app/core/theme/app_themes.h"
 
 #include <QFont>
-#include <QFontDatabase>
-#include <QImage>
-#include <QPainter>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace velmo {
 
@@ -97,32 +93,6 @@ void registerVelmoFontFamilies() {
         QFont::removeSubstitutions(family);
         QFont::insertSubstitutions(family, substitutes);
     }
-}
-
-void openFontsInBackground() {
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    // Reading the system's font list, matching families and opening the
-    // faces take tens of milliseconds the first time; a worker pays for them
-    // while the window starts, and the UI thread finds them ready.
-    (void)QtConcurrent::run([] {
-        QFontDatabase::families();
-        QImage scratch(32, 32, QImage::Format_ARGB32_Premultiplied);
-        QPainter p(&scratch);
-        for (const QString& family : {kSans, kLatin}) {
-            QFont f(family);
-            f.setPixelSize(14);
-            p.setFont(f);
-            p.drawText(0, 20, QStringLiteral("静夜思 · Li Bai"));
-        }
-        QFont poem;
-        poem.setFamilies({QStringLiteral("Noto Serif CJK SC"), QStringLiteral("serif")});
-        poem.setPixelSize(28);
-        p.setFont(poem);
-        p.drawText(0, 30, QStringLiteral("床前明月光"));
-    });
 }
 
 } // namespace velmo

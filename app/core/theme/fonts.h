@@ -15,9 +15,5 @@ QStringList installedFamiliesFor(const QString& velmoFamily);
 // first, then those of the other Velmo families in fallback order, then the
 // system families, so text in any script finds a glyph. Call once at start.
 void registerVelmoFontFamilies();
-// Starts, once per run, a worker that reads the font list and opens the main
-// faces ahead of the first text the UI lays out. Call after
-// registerVelmoFontFamilies().
-void openFontsInBackground();
 
 } // namespace velmo

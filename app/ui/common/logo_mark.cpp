@@ -18,10 +18,10 @@ namespace {
 QFuture<QImage> logoDecode(VelmoSkin skin) {
     static QHash<int, QFuture<QImage>> cache;
     auto it = cache.find(int(skin));
-    if (it == cache.end())
-        it = cache.insert(int(skin), QtConcurrent::run([path = engine::AssetBundle::pathFor(logoAssetFor(skin))] {
-                              return QImage(path);
-                          }));
+    if (it == cache.end()) {
+        const QString path = engine::AssetBundle::pathFor(logoAssetFor(skin));
+        it = cache.insert(int(skin), QtConcurrent::run([path] { return QImage(path); }));
+    }
     return *it;
 }
 

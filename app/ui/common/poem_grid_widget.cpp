@@ -2,8 +2,8 @@
 
 #include "app/ui/common/reader_theme.h"
 
-#include <QMouseEvent>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 

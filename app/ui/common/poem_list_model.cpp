@@ -120,28 +120,25 @@ QFont PoemListDelegate::metaFont() const {
 bool PoemListDelegate::warmFonts(int step) const {
     // In small steps: the first face opened and each script's fallback face
     // each cost several milliseconds.
+    if (step == 0)
+        return QFontMetrics(titleFont(false)).height() > 0;
+    if (step > 3)
+        return false;
     QImage scratch(64, 24, QImage::Format_ARGB32_Premultiplied);
     scratch.fill(Qt::transparent);
     QPainter p(&scratch);
     p.setFont(titleFont(false));
-    switch (step) {
-    case 0:
-        return QFontMetrics(titleFont(false)).height() > 0;
-    case 1:
+    if (step == 1) {
         p.drawText(0, 18, QStringLiteral("Li Bai"));
-        return true;
-    case 2:
+    } else if (step == 2) {
         p.drawText(0, 18, QStringLiteral("静夜思 李白"));
-        return true;
-    case 3:
+    } else {
         for (const QFont& font : {titleFont(true), metaFont()}) {
             p.setFont(font);
             p.drawText(0, 18, QStringLiteral("静夜思 唐 · Li Bai"));
         }
-        return true;
-    default:
-        return false;
     }
+    return true;
 }
 
 void PoemListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,

@@ -9,8 +9,8 @@
 #include "app/ui/desktop/translation_panel.h"
 
 #include <QHBoxLayout>
-#include <QListView>
 #include <QImage>
+#include <QListView>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <iterator>
@@ -177,12 +177,11 @@ void DesktopLayout::refresh(VelmoAppearanceMode mode) {
     const bool newList = m_sidebar->refresh();
     if (!isVisible() && window()->isVisible()) {
         // The page comes into view (start-up has finished, or the window
-        // widened). Drawn all at once, its first frame is several frames
-        // long; it is drawn in parts instead, a part per turn of the event
-        // loop: the toolbar and the library's frame, then its list, then the
-        // poem and its column are filled, then drawn.
-        // The poem and its column are hidden meanwhile (keeping their
-        // place), so that showing the page does not also show them.
+        // widened). Shown and drawn all at once, its first frame is several
+        // frames long; it comes in parts instead, a part per turn of the
+        // event loop: the toolbar and the library's frame, then its list,
+        // then the poem and its column are filled, then each shown. Until
+        // then those two are hidden, keeping their place.
         m_sidebar->listView()->setUpdatesEnabled(false);
         m_card->hide();
         m_translation->hide();
