@@ -437,6 +437,15 @@ void TstDesktopReader::skinChipsSwitchLive() {
     QVERIFY(desktop->findChild<Chip*>("skinChip_inkAsh")->isSelected());
     QCOMPARE(std::get<qint64>(plugins.prefs->m_values.value(prefkeys::skin)),
              qint64(VelmoSkin::celadonScroll));
+    // The poem's title and its lines under it take the dark skin's ink, also
+    // for the next poem chosen.
+    for (int row : {0, 1}) {
+        app.shell().state().selectLibraryRow(row);
+        QTRY_COMPARE(desktop->findChild<QLabel*>("poemTitle")->palette().color(QPalette::WindowText),
+                     paletteFor(VelmoSkin::inkAsh).ink);
+        QCOMPARE(desktop->findChild<QLabel*>("poemMeta")->palette().color(QPalette::WindowText),
+                 paletteFor(VelmoSkin::inkAsh).inkMuted);
+    }
 }
 
 void TstDesktopReader::rightToLeftKeepsThePoemLeftToRight() {

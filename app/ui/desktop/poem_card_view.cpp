@@ -125,6 +125,10 @@ PoemCardView::PoemCardView(HomeShellState* state, const ReaderTheme* theme, QWid
 
 void PoemCardView::applyTheme() {
     const ReaderTheme& t = *m_theme;
+    // The style sheet first: setting it restyles the labels inside, putting
+    // back the palettes they had when first styled (a skin switch would leave
+    // the title in the old skin's ink).
+    styleThinScroll(this, t);
     auto color = [](QWidget* w, const QColor& c) {
         QPalette pal = w->palette();
         pal.setColor(QPalette::WindowText, c);
@@ -140,7 +144,6 @@ void PoemCardView::applyTheme() {
     color(m_source, t.pal.inkMuted);
     m_readError->setFont(t.ui(12.5, QFont::DemiBold));
     color(m_readError, t.pal.accent);
-    styleThinScroll(this, t);
     m_gridScroll->viewport()->setAutoFillBackground(false);
     m_card->update();
     m_poemId.clear(); // the grid is rebuilt with the new fonts on the next refresh
