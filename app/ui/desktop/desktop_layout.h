@@ -26,10 +26,12 @@ public:
 
     void refresh(VelmoAppearanceMode mode);
     // While the page is hidden (the corpus still loading), does one more step
-    // of what its first showing would otherwise do all at once: styling each
-    // part for the theme the state asks for now, then polishing each part.
-    // False once nothing is left. A theme that changes before the page shows
-    // is applied again in full, as refresh() always did.
+    // of what its first showing would otherwise do all at once: opening the
+    // faces it draws in, styling each part for the theme (and language) the
+    // state asks for now, polishing each part, laying the page out at its
+    // size and drawing each part once off screen. False once nothing is left.
+    // A theme that changes before the page shows is applied again in full,
+    // as refresh() always did.
     bool prepare();
     // True while the page, come into view, is still being drawn in parts.
     bool revealing() const { return m_reveal.isActive(); }
@@ -59,7 +61,7 @@ private:
     bool m_themed = false; // every part styled for m_theme
     int m_themedParts = 0; // how many parts are, in applyThemePart's order
     int m_polishedParts = 0;
-    int m_warmedFaces = 0;
+    int m_warmedFaces = 0; // steps of opening faces done; -1 once all are open
     int m_renderedParts = 0; // 0: not laid out yet; then parts drawn off screen, plus one
     // Pending while the poem of a new list waits its turn. A timer rather
     // than a posted call: the list's layout, posted meanwhile, comes first.
