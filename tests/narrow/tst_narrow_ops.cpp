@@ -4,6 +4,7 @@
 #include "app/core/utils/web_url.h"
 #include "app/ui/narrow/narrow_grid_layout.h"
 #include "tests/support/fakes.h"
+#include "tests/support/load_state.h"
 #include "tests/support/temp_env.h"
 
 #include <QSignalSpy>
@@ -53,12 +54,7 @@ struct Fixture {
         plugins.prefs->m_values.insert(prefkeys::locale, QStringLiteral("zh-CN"));
         if (!savedBookmarks.isEmpty())
             plugins.prefs->m_values.insert(prefkeys::bookmarks, savedBookmarks);
-        // The corpus check that follows start-up goes to a closed port and is
-        // waited out: a request still in flight when the test ends would be
-        // left behind with everything it holds.
-        env.set("VELMO_SERVICE_BASE_URL", QStringLiteral("http://127.0.0.1:9"));
-        QCoro::waitFor(s._loadData());
-        QTest::qWaitFor([this] { return !s._corpusChecking; }, 10000);
+        test::loadState(s, env);
     }
     QStringList storedBookmarks() const {
         return std::get<QStringList>(plugins.prefs->m_values.value(prefkeys::bookmarks));

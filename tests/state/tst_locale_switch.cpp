@@ -4,6 +4,7 @@
 #include "app/core/state/locale_picker.h"
 #include "app/core/utils/web_url.h"
 #include "tests/support/fakes.h"
+#include "tests/support/load_state.h"
 #include "tests/support/scripted_audio_player.h"
 #include "tests/support/temp_env.h"
 #include "tests/support/test_http_server.h"
@@ -50,7 +51,7 @@ struct Fixture {
         WebUrl::setBaseAddress(QUrl());
         plugins.platform->locales = {QStringLiteral("en-US")};
         state.hooks.afterStartup = {};
-        QCoro::waitFor(state._loadData());
+        test::loadState(state, env);
         // Record from here on: start-up's own hand-overs are not the switch's.
         state.hooks.syncPageIdentity = [this](const Poem& poem, const LocaleItem& locale) {
             identities.append({poem.id, locale.code});

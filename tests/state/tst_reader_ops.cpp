@@ -5,6 +5,7 @@
 #include "app/core/utils/text_utils.h"
 #include "app/core/utils/web_url.h"
 #include "tests/support/fakes.h"
+#include "tests/support/load_state.h"
 #include "tests/support/scripted_audio_player.h"
 #include "tests/support/temp_env.h"
 
@@ -59,7 +60,7 @@ struct Fixture {
         WebUrl::setBaseAddress(QUrl());
         plugins.prefs->m_values.insert(prefkeys::locale, QStringLiteral("zh-CN"));
         s.hooks.syncPageIdentity = [this](const Poem& p, const LocaleItem&) { identities << p.id; };
-        QCoro::waitFor(s._loadData());
+        test::loadState(s, env);
         identities.clear();
     }
     int indexOf(const QString& id) const {

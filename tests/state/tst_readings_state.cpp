@@ -5,6 +5,7 @@
 #include "app/core/state/reader_cells.h"
 #include "app/core/utils/web_url.h"
 #include "tests/support/fakes.h"
+#include "tests/support/load_state.h"
 #include "tests/support/temp_env.h"
 
 #include <QTest>
@@ -46,7 +47,7 @@ struct Fixture {
         env.writeAsset("i18n/locales_30.json", kCatalogue);
         WebUrl::setBaseAddress(QUrl());
         plugins.prefs->m_values.insert(prefkeys::locale, locale);
-        QCoro::waitFor(s._loadData());
+        test::loadState(s, env);
     }
 };
 

@@ -1,0 +1,17 @@
+#include "tests/support/load_state.h"
+
+#include "app/core/state/home_shell_state.h"
+#include "tests/support/temp_env.h"
+#include "tests/support/test_http_server.h"
+
+#include <QTest>
+
+namespace velmo::test {
+
+void loadState(HomeShellState& state, TempEnv& env) {
+    env.set("VELMO_SERVICE_BASE_URL", unreachableBaseUrl());
+    QCoro::waitFor(state._loadData());
+    QTest::qWaitFor([&state] { return !state._corpusChecking; }, 10000);
+}
+
+} // namespace velmo::test
