@@ -25,12 +25,9 @@ QFuture<QImage> logoDecode(VelmoSkin skin) {
     return *it;
 }
 
-const QImage& logoImage(VelmoSkin skin) {
-    static QHash<int, QImage> decoded;
-    auto it = decoded.find(int(skin));
-    if (it == decoded.end())
-        it = decoded.insert(int(skin), logoDecode(skin).result());
-    return *it;
+// Waits for the decode if it is still running; the image is shared, not copied.
+QImage logoImage(VelmoSkin skin) {
+    return logoDecode(skin).result();
 }
 } // namespace
 
@@ -54,7 +51,7 @@ void LogoMark::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const double radius = r.width() * 0.24;
-    const QImage& img = logoImage(t.skin);
+    const QImage img = logoImage(t.skin);
     if (!img.isNull()) {
         QPainterPath clip;
         clip.addRoundedRect(r, radius, radius);
