@@ -2,6 +2,7 @@
 #include "app/core/state/locale_detection.h"
 #include "app/core/utils/web_url.h"
 #include "tests/support/fakes.h"
+#include "tests/support/load_state.h"
 #include "tests/support/temp_env.h"
 
 #include <QSignalSpy>
@@ -181,11 +182,13 @@ private Q_SLOTS:
         if (savedLocale)
             fakes.prefs->setValue(u("velmo_locale"), *savedLocale);
         WebUrl::setBaseAddress(QUrl(address));
+        test::keepOffline(env);
 
         HomeShellState state;
         QSignalSpy loaded(&state, &HomeShellState::loaded);
         state._loadData();
         QVERIFY(loaded.wait(5000) || loaded.count() == 1);
+        test::waitOutCorpusCheck(state);
         WebUrl::setBaseAddress(QUrl());
         QVERIFY2(!state._loadError, qPrintable(state._loadError.value_or(QString())));
 

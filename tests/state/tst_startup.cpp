@@ -1,6 +1,7 @@
 #include "app/core/state/home_shell_state.h"
 #include "app/core/utils/web_url.h"
 #include "tests/support/fakes.h"
+#include "tests/support/load_state.h"
 #include "tests/support/temp_env.h"
 
 #include <QSignalSpy>
@@ -34,6 +35,7 @@ struct Fixture {
         env.writeAsset("i18n/locales_30.json", kCatalogue);
         env.writeAsset("data/audio_manifest.json", R"({"poems": {"jingyesi": ["zh-CN", "zh-HK"]}})");
         WebUrl::setBaseAddress(QUrl());
+        test::keepOffline(env);
     }
     void prefer(const QStringList& system) {
         plugins.platform->locales = system;
@@ -43,6 +45,7 @@ struct Fixture {
 
 void load(HomeShellState& s) {
     QCoro::waitFor(s._loadData());
+    test::waitOutCorpusCheck(s);
 }
 
 } // namespace
@@ -76,9 +79,10 @@ void TstStartup::firstRun() {
     HomeShellState s;
     QSignalSpy changed(&s, &HomeShellState::changed);
     QVERIFY(s._loading);
-    load(s);
+    QCoro::waitFor(s._loadData());
     QVERIFY(!s._loading);
     QCOMPARE(changed.count(), 1); // everything applied in one re-render
+    test::waitOutCorpusCheck(s);
     QCOMPARE(s._poems.size(), 3);
     QCOMPARE(s._activeLocale.code, QStringLiteral("en"));
     QVERIFY(s._followSystemLocale);
@@ -232,9 +236,10 @@ void TstStartup::cachedCorpusIsPreferred() {
     s.hooks.savedCorpusVersion = [] { return QStringLiteral("2026.12"); };
     QStringList synced;
     s.hooks.syncPageIdentity = [&](const Poem& p, const LocaleItem&) { synced << p.id; };
-    load(s);
+    QCoro::waitFor(s._loadData());
     QCOMPARE(s._poems.size(), 4);
     QCOMPARE(s._corpusVersion, QStringLiteral("2026.12"));
+    test::waitOutCorpusCheck(s);
     QCOMPARE(synced, QStringList{"a"});
     QCOMPARE(s._inspectedPhrase, QStringLiteral("春江"));
 }

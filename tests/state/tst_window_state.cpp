@@ -3,6 +3,7 @@
 #include "engine/method_channel.h"
 #include "tests/support/fake_host_channel.h"
 #include "tests/support/fakes.h"
+#include "tests/support/load_state.h"
 #include "tests/support/temp_env.h"
 
 #include <QSignalSpy>
@@ -247,7 +248,7 @@ void TstWindowState::startupSendsThePageTitle() {
     test::FakeHostChannel titles("inc.norvex.velmo/window");
     test::FakeHostChannel widget("velmo/widget");
     HomeShellState s;
-    QCoro::waitFor(s._loadData());
+    test::loadState(s, env);
     QTRY_COMPARE(titles.calls.size(), 1);
     QCOMPARE(titles.textArguments().first(), "静夜思 · 唐五代 · 李白 · 唐诗 — 青吟阁");
     QTRY_COMPARE(widget.calls.size(), 2);

@@ -8,10 +8,18 @@
 
 namespace velmo::test {
 
+void keepOffline(TempEnv& env) {
+    env.set("VELMO_SERVICE_BASE_URL", offlineBaseUrl());
+}
+
+void waitOutCorpusCheck(HomeShellState& state) {
+    QVERIFY(QTest::qWaitFor([&state] { return !state._corpusChecking; }, 10000));
+}
+
 void loadState(HomeShellState& state, TempEnv& env) {
-    env.set("VELMO_SERVICE_BASE_URL", unreachableBaseUrl());
+    keepOffline(env);
     QCoro::waitFor(state._loadData());
-    QTest::qWaitFor([&state] { return !state._corpusChecking; }, 10000);
+    waitOutCorpusCheck(state);
 }
 
 } // namespace velmo::test

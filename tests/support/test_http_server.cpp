@@ -202,4 +202,8 @@ QString unreachableBaseUrl() {
     return QStringLiteral("http://127.0.0.1:%1").arg(port);
 }
 
+QString offlineBaseUrl() {
+    return QStringLiteral("velmo-offline://nowhere");
+}
+
 } // namespace velmo::test

@@ -100,4 +100,10 @@ private:
 // A base URL on which nothing listens: a service that is down.
 QString unreachableBaseUrl();
 
+// A base URL no request leaves the process for: Qt knows no such scheme, so
+// each request fails at once on the calling thread. Unlike a closed port, no
+// network thread is started that could still be winding a request down when
+// the test ends (the leak checker reports what such a thread holds).
+QString offlineBaseUrl();
+
 } // namespace velmo::test
