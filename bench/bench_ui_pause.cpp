@@ -44,7 +44,7 @@ namespace {
 
 // Times every event the UI thread dispatches from its top level; the longest
 // names what was running during the longest pause. With VELMO_BENCH_TRACE set,
-// every event over 2 ms goes to stderr, after the widgets it painted that took
+// every event over 2 ms (or the milliseconds it holds) goes to stderr, after the widgets it painted that took
 // over half a millisecond: what a pause is made of.
 class ProbeApp : public QApplication {
 public:
@@ -66,7 +66,7 @@ public:
                          painted.x(), painted.y());
         if (top) {
             const qint64 ns = t.nsecsElapsed();
-            if (m_trace && ns > 2'000'000)
+            if (m_trace && ns > m_traceNs)
                 std::fprintf(stderr, "event %6.1f ms: %s, event %d\n", double(ns) / 1e6, qPrintable(name),
                              type);
             if (ns > worstEventNs) {
@@ -94,6 +94,11 @@ public:
 private:
     int m_depth = 0;
     const bool m_trace = qEnvironmentVariableIsSet("VELMO_BENCH_TRACE");
+    // VELMO_BENCH_TRACE=0.2 lists every event over 0.2 ms instead.
+    const qint64 m_traceNs = [] {
+        const double ms = qEnvironmentVariable("VELMO_BENCH_TRACE").toDouble();
+        return qint64((ms > 0 ? ms : 2.0) * 1e6);
+    }();
 };
 
 // Turns the event loop from the top (so that the probe sees each event on

@@ -129,6 +129,30 @@ private Q_SLOTS:
         QCOMPARE(r.error.isEmpty(), status.has_value());
     }
 
+    // A large body arrives in many pieces and is put together elsewhere: it
+    // must come back whole and in order, with or without a stated length.
+    void plainGetJoinsALargeBodyInOrder_data() {
+        QTest::addColumn<bool>("unannounced");
+        QTest::newRow("with Content-Length") << false;
+        QTest::newRow("without") << true;
+    }
+    void plainGetJoinsALargeBodyInOrder() {
+        QFETCH(bool, unannounced);
+        QByteArray body;
+        for (int i = 0; body.size() < (3 << 20); ++i)
+            body += QByteArray::number(i) + ',';
+        TestHttpServer server;
+        TestResponse pieces = TestResponse::ok(body);
+        pieces.unannounced = unannounced;
+        pieces.dripBytes = 200 << 10;
+        pieces.dripIntervalMs = 1;
+        server.route("/x", pieces);
+        const HttpGetResult r = QCoro::waitFor(httpGet(server.baseUrl() + "/x", 20s, 8 << 20));
+        QCOMPARE(r.status, std::optional<int>(200));
+        QCOMPARE(r.body.size(), body.size());
+        QVERIFY(r.body == body);
+    }
+
     void plainGetStopsAtItsSizeCap() {
         TestHttpServer server;
         TestResponse endless = TestResponse::ok(QByteArray(4 << 20, 'x'));

@@ -1,6 +1,7 @@
 #include "app/core/utils/http_fetch_io.h"
 
 #include "app/core/utils/reply_wait.h"
+#include "engine/future_wait.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -9,6 +10,7 @@
 #include <QPointer>
 #include <QStringDecoder>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace velmo {
 
@@ -43,6 +45,29 @@ QString seconds(std::chrono::milliseconds ms) {
 }
 
 constexpr const char* kTooLarge = "velmoDownloadTooLarge";
+
+// A body this large or larger is joined on a worker.
+constexpr qint64 kJoinOnWorkerFrom = qint64(1) << 20;
+
+QByteArray joinParts(QByteArrayList parts, qint64 total) {
+    QByteArray all;
+    all.reserve(qsizetype(total));
+    for (QByteArray& part : parts) {
+        all += part;
+        part = QByteArray();
+    }
+    return all;
+}
+
+// The pieces of a large body are joined on a worker, where the new buffer's
+// page faults and the release of the pieces stall nothing.
+QCoro::Task<QByteArray> joined(QByteArrayList parts, qint64 total) {
+    if (parts.size() == 1)
+        co_return parts.takeFirst();
+    if (total < kJoinOnWorkerFrom)
+        co_return joinParts(std::move(parts), total);
+    co_return co_await engine::untilFinished(QtConcurrent::run(joinParts, std::move(parts), total));
+}
 
 } // namespace
 
@@ -112,21 +137,21 @@ QCoro::Task<HttpGetResult> httpGetImpl(QString url, std::chrono::milliseconds li
     // the UI thread takes it, and the backlog is then worked off in one long turn.
     reply->setReadBufferSize(1 << 20);
 
-    // The body is taken as it arrives: copying a large corpus out of the
-    // reply's buffer in one go at the end would stall the UI thread.
-    QByteArray body;
-    bool reserved = false;
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&body, &reserved, maxBytes, r = reply.data()] {
-        if (!reserved) {
-            reserved = true;
-            const qint64 length = r->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-            if (length > 0 && length <= maxBytes && length < (qint64(1) << 31))
-                body.reserve(qsizetype(length));
-        }
+    // The body is taken as it arrives, each piece as Qt handed it over, and
+    // joined at the end. Copying a large corpus into one buffer here, piece
+    // by piece, stalls this thread on every piece: each page of a fresh
+    // buffer costs a fault when first written.
+    QByteArrayList parts;
+    qint64 received = 0;
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&parts, &received, r = reply.data()] {
         // The size limit aborts at the next progress report; until then the
         // excess is not kept.
-        if (!downloadTooLarge(*r))
-            body += r->readAll();
+        if (downloadTooLarge(*r))
+            return;
+        // Asked for exactly what is buffered, Qt hands over the piece it holds
+        // instead of copying it (when it holds one: the usual case here).
+        parts.append(r->read(r->bytesAvailable()));
+        received += parts.constLast().size();
     });
     QTimer timer;
     timer.setSingleShot(true);
@@ -147,8 +172,9 @@ QCoro::Task<HttpGetResult> httpGetImpl(QString url, std::chrono::milliseconds li
         result.error = QStringLiteral("timed out after ") + seconds(limit);
         co_return result;
     }
-    body += reply->readAll();
-    if (downloadTooLarge(*reply) || body.size() > maxBytes) {
+    parts.append(reply->read(reply->bytesAvailable()));
+    received += parts.constLast().size();
+    if (downloadTooLarge(*reply) || received > maxBytes) {
         result.error = QStringLiteral("answer larger than %1 bytes").arg(maxBytes);
         co_return result;
     }
@@ -166,7 +192,7 @@ QCoro::Task<HttpGetResult> httpGetImpl(QString url, std::chrono::milliseconds li
         result.error = reply->errorString();
         co_return result;
     }
-    result.body = std::move(body);
+    result.body = co_await joined(std::move(parts), received);
     co_return result;
 }
 
