@@ -64,7 +64,10 @@ DesktopLayout::DesktopLayout(HomeShellState* state, std::function<void(VelmoSkin
 
     m_details.setSingleShot(true);
     m_details.setInterval(kDetailsDelayMs);
-    connect(&m_details, &QTimer::timeout, this, &DesktopLayout::refreshDetails);
+    connect(&m_details, &QTimer::timeout, this, &DesktopLayout::refreshCard);
+    m_column.setSingleShot(true);
+    m_column.setInterval(kDetailsDelayMs);
+    connect(&m_column, &QTimer::timeout, this, &DesktopLayout::refreshColumn);
     m_reveal.setSingleShot(true);
     m_reveal.setInterval(kDetailsDelayMs);
     connect(&m_reveal, &QTimer::timeout, this, &DesktopLayout::revealNext);
@@ -191,9 +194,10 @@ void DesktopLayout::refresh(VelmoAppearanceMode mode) {
     }
     if (newList && isVisible()) {
         // A new list (a search, a filter) also brings a new first poem: the
-        // poem card and the translation column follow on a later turn of the
-        // event loop, so that neither the list nor input arriving meanwhile
-        // waits behind them.
+        // poem card and then the translation column follow, each on a later
+        // turn of the event loop, so that neither the list nor input arriving
+        // meanwhile waits behind them, and each is laid out and drawn apart.
+        m_column.stop(); // it follows the card again
         m_details.start();
         return;
     }
@@ -230,9 +234,21 @@ void DesktopLayout::revealNext() {
 }
 
 void DesktopLayout::refreshDetails() {
+    m_column.stop();
     m_card->refresh();
     m_translation->refresh();
     refreshAudio();
+}
+
+void DesktopLayout::refreshCard() {
+    m_card->refresh();
+    m_card->refreshAudio();
+    m_column.start();
+}
+
+void DesktopLayout::refreshColumn() {
+    m_translation->refresh();
+    m_translation->refreshAudio();
 }
 
 void DesktopLayout::refreshAudio() {

@@ -52,6 +52,9 @@ private:
     void finishTheme();
     // The poem card and the translation column, from the state as it is now.
     void refreshDetails();
+    // The same in two turns: the card, then the column (m_column).
+    void refreshCard();
+    void refreshColumn();
     void refreshAudio();
     void onHighlight();
     void togglePoemReading();
@@ -67,6 +70,7 @@ private:
     // than a posted call: the list's layout, posted meanwhile, comes first.
     static constexpr int kDetailsDelayMs = 1;
     QTimer m_details;
+    QTimer m_column;
     // Draws a page coming into view in parts, one per turn (revealNext).
     void revealNext();
     QTimer m_reveal;
