@@ -57,6 +57,7 @@ public:
         const bool top = m_depth++ == 0;
         QElapsedTimer t;
         t.start();
+        const qint64 cpuAtStart = top ? bench::threadCpuNs() : 0;
         const int type = int(event->type());
         const QString name = top || m_trace ? describe(receiver) : QString();
         const QRect painted = type == QEvent::Paint ? static_cast<QPaintEvent*>(event)->rect() : QRect();
@@ -75,12 +76,15 @@ public:
                 worstEventNs = ns;
                 worstEvent = QStringLiteral("%1, event %2").arg(name).arg(type);
             }
-            m_gapWorkNs += ns;
-            if (ns >= kListedNs) {
-                m_gap.append({QStringLiteral("%1 (%2)").arg(name).arg(type), ns});
+            // The work is counted in the UI thread's own processor time: a
+            // machine busy with other programs stretches an event's wall time.
+            const qint64 cpu = bench::threadCpuNs() - cpuAtStart;
+            m_gapWorkNs += cpu;
+            if (cpu >= kListedNs) {
+                m_gap.append({QStringLiteral("%1 (%2)").arg(name).arg(type), cpu});
             } else {
                 ++m_gapSmall;
-                m_gapSmallNs += ns;
+                m_gapSmallNs += cpu;
             }
         }
         return result;
@@ -119,7 +123,7 @@ public:
     }
     qint64 worstEventNs = 0;
     QString worstEvent;
-    qint64 worstWorkNs = 0; // the most time events took between two ticks
+    qint64 worstWorkNs = 0; // the most processor time events took between two ticks
     QString worstGap;       // those events, longest first
 
 private:
@@ -138,15 +142,15 @@ private:
 };
 
 // Turns the event loop from the top (so that the probe sees each event on
-// its own) until done() holds or the time is up.
+// its own) until done() holds or the time is up. It waits for events as an
+// event loop does: the probe's ticks wake it at least every few milliseconds.
 bool spin(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer t;
     t.start();
     while (!done()) {
         if (t.elapsed() > timeoutMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        QThread::usleep(200);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -172,7 +176,7 @@ void record(const QString& step, const bench::PauseProbe& probe, const QString& 
     const double work = double(app->worstWorkNs) / 1e6;
     g_rows.append({step, probe.worstMs(), probe.worstCpuMs(), work, double(app->worstEventNs) / 1e6,
                    app->worstEvent, splits});
-    std::printf("%-44s longest pause %5.1f ms (busy %5.1f ms); most work between two ticks %5.1f ms\n",
+    std::printf("%-44s longest pause %5.1f ms (busy %5.1f ms); most work between two ticks %5.1f ms (its processor time)\n",
                 qPrintable(step), probe.worstMs(), probe.worstCpuMs(), work);
     std::printf("%-44s   made of: %s\n", "", qPrintable(app->worstGap));
     if (!splits.isEmpty())

@@ -176,21 +176,35 @@ void PoemGridWidget::mouseReleaseEvent(QMouseEvent* e) {
         Q_EMIT cellTapped(g.cells[hit].line, g.cells[hit].index);
 }
 
-void PoemGridWidget::warmFonts() const {
+bool PoemGridWidget::warmFonts(int step) const {
+    // A face a step: opening one, with its fallbacks, takes several milliseconds.
+    if (step < 0 || step > 3)
+        return false;
     const ReaderTheme& t = *m_theme;
     QImage scratch(64, 64, QImage::Format_ARGB32_Premultiplied);
     scratch.fill(Qt::transparent);
     QPainter p(&scratch);
     p.setRenderHint(QPainter::TextAntialiasing);
     const QString sample = QStringLiteral("床前明月光疑是地上霜");
-    p.setFont(t.poem(kGlyphSize, QFont::Medium));
-    p.drawText(0, 40, sample);
-    p.setFont(t.poem(kVerticalGlyphSize, QFont::Medium));
-    p.drawText(0, 40, sample);
-    p.setFont(t.ui(kPhoneticSize, QFont::DemiBold));
-    p.drawText(0, 20, QStringLiteral("chuáng qián míng yuè guāng ㄔㄨㄤˊ cong4"));
-    p.setFont(t.ui(kCodeSize, QFont::Medium));
-    p.drawText(0, 60, QStringLiteral("DLMBU"));
+    switch (step) {
+    case 0:
+        p.setFont(t.poem(kGlyphSize, QFont::Medium));
+        p.drawText(0, 40, sample);
+        break;
+    case 1:
+        p.setFont(t.poem(kVerticalGlyphSize, QFont::Medium));
+        p.drawText(0, 40, sample);
+        break;
+    case 2:
+        p.setFont(t.ui(kPhoneticSize, QFont::DemiBold));
+        p.drawText(0, 20, QStringLiteral("chuáng qián míng yuè guāng ㄔㄨㄤˊ cong4"));
+        break;
+    default:
+        p.setFont(t.ui(kCodeSize, QFont::Medium));
+        p.drawText(0, 60, QStringLiteral("DLMBU"));
+        break;
+    }
+    return true;
 }
 
 void PoemGridWidget::paintEvent(QPaintEvent* e) {

@@ -33,7 +33,7 @@ public:
     void setHighlight(std::optional<KaraokeHighlight> highlight);
     // Opens and draws once, off screen, the faces the grid paints in, so that
     // the first poem shown does not wait for them.
-    void warmFonts() const;
+    bool warmFonts(int step) const;
     const GridGeometry& geometryFor(int width);
     // The centre of a cell in widget coordinates, for tests and scrolling.
     QRectF cellRect(int line, int index);

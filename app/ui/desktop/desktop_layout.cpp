@@ -125,10 +125,10 @@ bool DesktopLayout::prepare() {
     // The faces the page draws in open first, one step each: reading a face
     // and building it are the largest single costs of styling and drawing.
     if (m_warmedFaces >= 0) {
-        if (m_sidebar->warmListFonts(m_warmedFaces++))
-            return true;
-        m_warmedFaces = -1;
-        m_card->warmPoemFonts();
+        if (m_sidebar->warmListFonts(m_warmedFaces))
+            ++m_warmedFaces;
+        else if (!m_card->warmPoemFonts(m_warmedPoemFaces++))
+            m_warmedFaces = -1;
         return true;
     }
     if (!m_themed) {
@@ -183,7 +183,7 @@ void DesktopLayout::refresh(VelmoAppearanceMode mode) {
         // widened). Shown and drawn all at once, its first frame is several
         // frames long; it comes in parts instead, a part per turn of the
         // event loop: the toolbar and the library's frame, then its list,
-        // then the poem and its column are filled, then each shown. Until
+        // then the poem is filled, then its column, then each shown. Until
         // then those two are hidden, keeping their place.
         m_sidebar->listView()->setUpdatesEnabled(false);
         m_card->hide();
@@ -215,7 +215,13 @@ void DesktopLayout::revealNext() {
         break;
     case Reveal::details:
         // From the state as it is now: changes since the page came into view included.
-        refreshDetails();
+        m_card->refresh();
+        m_card->refreshAudio();
+        m_revealNext = Reveal::columnDetails;
+        break;
+    case Reveal::columnDetails:
+        m_translation->refresh();
+        m_translation->refreshAudio();
         m_revealNext = Reveal::card;
         break;
     case Reveal::card:

@@ -64,7 +64,8 @@ private:
     bool m_themed = false; // every part styled for m_theme
     int m_themedParts = 0; // how many parts are, in applyThemePart's order
     int m_polishedParts = 0;
-    int m_warmedFaces = 0; // steps of opening faces done; -1 once all are open
+    int m_warmedFaces = 0; // steps of opening the list's faces done; -1 once all faces are open
+    int m_warmedPoemFaces = 0; // the same for the poem's, after the list's
     int m_renderedParts = 0; // 0: not laid out yet; then parts drawn off screen, plus one
     // Pending while the poem of a new list waits its turn. A timer rather
     // than a posted call: the list's layout, posted meanwhile, comes first.
@@ -74,7 +75,7 @@ private:
     // Draws a page coming into view in parts, one per turn (revealNext).
     void revealNext();
     QTimer m_reveal;
-    enum class Reveal { list, details, card, column, done };
+    enum class Reveal { list, details, columnDetails, card, column, done };
     Reveal m_revealNext = Reveal::done;
     SidebarView* m_sidebar;
     TopToolbar* m_toolbar;

@@ -149,8 +149,8 @@ void PoemCardView::applyTheme() {
     m_poemId.clear(); // the grid is rebuilt with the new fonts on the next refresh
 }
 
-void PoemCardView::warmPoemFonts() const {
-    m_grid->warmFonts();
+bool PoemCardView::warmPoemFonts(int step) const {
+    return m_grid->warmFonts(step);
 }
 
 void PoemCardView::refresh() {

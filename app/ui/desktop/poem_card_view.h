@@ -28,7 +28,7 @@ public:
     // Repaints the lit cells and follows the line being read.
     void onHighlight(const std::optional<KaraokeHighlight>& highlight);
     PoemGridWidget* grid() const { return m_grid; }
-    void warmPoemFonts() const;
+    bool warmPoemFonts(int step) const;
     PoemReadControl* readControl() const { return m_read; }
 
 protected:
