@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QVBoxLayout>
 #include <functional>
 
 using namespace velmo;
@@ -64,6 +65,41 @@ private Q_SLOTS:
                                              .arg(cached.heightForWidth(w))
                                              .arg(plain.heightForWidth(w))));
                 }
+        }
+    }
+
+    // Its cheap size hints leave a laid-out label where a plain one ends, each
+    // in a column of its own: as wide as the column and as tall as its text
+    // at that width, after every change of text, in a wide column and in one
+    // just wide enough for the longest word.
+    void layoutPlacesItAsAPlainLabel() {
+        struct Column {
+            QWidget window;
+            QVBoxLayout* layout = new QVBoxLayout(&window);
+            QLabel* label;
+            explicit Column(QLabel* l) : label(l) {
+                layout->setContentsMargins(0, 0, 0, 0);
+                layout->addWidget(label);
+                layout->addStretch(1);
+            }
+        };
+        for (const int width : {420, 120}) {
+            Column cached(new WrapLabel);
+            Column plain(new QLabel);
+            plain.label->setWordWrap(true);
+            for (Column* c : {&cached, &plain}) {
+                c->window.resize(width, 1000);
+                c->window.show();
+            }
+            for (const QString& text : {kLong, kEnglish, QStringLiteral("短"), QString(), kLong}) {
+                for (Column* c : {&cached, &plain}) {
+                    c->label->setText(text);
+                    c->layout->activate();
+                }
+                QCOMPARE(cached.window.size(), plain.window.size());
+                QCOMPARE(cached.label->geometry(), plain.label->geometry());
+                QCOMPARE(cached.label->height(), plain.label->heightForWidth(width));
+            }
         }
     }
 };

@@ -11,10 +11,19 @@ namespace velmo {
 // and one re-layout of the window asks each label several times at the same
 // few widths: with long rich text that repeats for every label and every pass.
 // The answers are kept until anything that shapes the text changes.
+//
+// Its size hints are cheap too: QLabel looks for a pleasing shape for a
+// wrapped text and for its longest word, laying the whole text out three or
+// four times more on every change of text. Our layouts give a wrapped label
+// the width they have and ask its height at that width, so the hint is the
+// current width (or, before the first layout, about 80 characters) and the
+// height there, and the least width a few characters.
 class WrapLabel : public QLabel {
 public:
     explicit WrapLabel(QWidget* parent = nullptr);
     int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 private:
     struct Key {

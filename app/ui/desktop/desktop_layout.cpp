@@ -203,8 +203,16 @@ void DesktopLayout::refresh(VelmoAppearanceMode mode) {
     }
     // Changes that follow in the same turn (the first character inspected, a
     // row chosen) are shown with the poem, from the state as it is then.
-    if (!m_details.isActive() && m_revealNext != Reveal::list && m_revealNext != Reveal::details)
-        refreshDetails();
+    if (m_details.isActive() || m_revealNext == Reveal::list || m_revealNext == Reveal::details)
+        return;
+    if (m_column.isActive()) {
+        // The column has its turn still to come (notes that came back for the
+        // new poem, say): it shows the state as it is then.
+        m_card->refresh();
+        m_card->refreshAudio();
+        return;
+    }
+    refreshDetails();
 }
 
 void DesktopLayout::revealNext() {
