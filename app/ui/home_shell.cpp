@@ -83,7 +83,7 @@ HomeShell::HomeShell(VelmoSkin skin, VelmoAppearanceMode mode, SkinCallback onSk
 
     connect(m_state, &HomeShellState::changed, this, &HomeShell::render);
     connect(m_state, &HomeShellState::loaded, this, [this] {
-        if (!m_desktop->revealing()) {
+        if (!m_desktop->revealing() && !m_leaveLoadingPending) {
             Q_EMIT loaded();
             return;
         }
@@ -204,6 +204,20 @@ void HomeShell::render() {
         m_stack->setCurrentWidget(m_mini);
         break;
     case ShellLayout::desktop:
+        if (m_stack->currentWidget() == m_loadingPage && isVisible() && !m_leavingLoading) {
+            // The turn that finished loading has done the state's share of
+            // the work; the page, shown and drawn, is the next one's.
+            if (!m_leaveLoadingPending) {
+                m_leaveLoadingPending = true;
+                QTimer::singleShot(1, this, [this] {
+                    m_leaveLoadingPending = false;
+                    m_leavingLoading = true;
+                    render();
+                    m_leavingLoading = false;
+                });
+            }
+            return;
+        }
         m_desktop->refresh(m_mode);
         m_stack->setCurrentWidget(m_desktop);
         break;

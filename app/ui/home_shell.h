@@ -82,6 +82,10 @@ private:
     ShellLayout m_layout = ShellLayout::loading;
     // What the last full repaint showed.
     bool m_painted = false;
+    // The desktop page replaces the loading page on a turn of its own, after
+    // the one that finished loading (see render()).
+    bool m_leaveLoadingPending = false;
+    bool m_leavingLoading = false;
     VelmoSkin m_paintedSkin = VelmoSkin::ricePaper;
     ShellLayout m_paintedLayout = ShellLayout::loading;
     bool m_started = false;

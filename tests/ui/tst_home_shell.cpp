@@ -32,7 +32,8 @@ void TstHomeShell::showsSpinnerThenThePoem() {
     shell.resize(1440, 900);
     shell.show();
     QCOMPARE(visiblePage(shell)->findChild<QWidget*>("loadingIndicator")->isVisible(), true);
-    // The loaded page is drawn in parts, a turn of the event loop each (the
+    // The loaded page takes the loading page's place a turn after loading
+    // has finished, and is drawn in parts, a turn of the event loop each (the
     // library's frame, its list, then the poem); the shell says it has
     // loaded once all of it is drawn, holding the poem.
     auto* card = shell.findChild<QWidget*>("poemCard");
@@ -40,7 +41,7 @@ void TstHomeShell::showsSpinnerThenThePoem() {
     QVERIFY(card && list);
     bool drawnAtOnce = true;
     connect(&shell.state(), &HomeShellState::loaded, this,
-            [&] { drawnAtOnce = card->isVisible() || list->updatesEnabled(); });
+            [&] { drawnAtOnce = card->isVisible() || (list->isVisible() && list->updatesEnabled()); });
     QSignalSpy loaded(&shell, &HomeShell::loaded);
     shell.start();
     QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 30000); // also when start-up finished at once
