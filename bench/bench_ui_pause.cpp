@@ -245,7 +245,7 @@ int main(int argc, char** argv) {
 
     bench::PauseProbe probe;
     probe.onStart = [] { static_cast<ProbeApp*>(qApp)->resetWorst(); };
-    probe.onTick = [](bool) { static_cast<ProbeApp*>(qApp)->gapEnded(); };
+    probe.onTick = [] { static_cast<ProbeApp*>(qApp)->gapEnded(); };
     probe.start();
     settle(1000);
     record(QStringLiteral("idle, 1 s (the machine's own)"), probe);

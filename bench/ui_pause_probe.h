@@ -25,19 +25,18 @@ struct PauseProbe {
     qint64 lastCpu = 0;
     qint64 worstCpu = 0;
     std::function<void()> onStart; // runs at every start(), e.g. to reset other meters
-    // Runs at every tick, told whether the gap it closes is the longest yet.
-    std::function<void(bool longest)> onTick;
+    // Runs at every tick: a gap between two ticks has ended.
+    std::function<void()> onTick;
 
     explicit PauseProbe(int intervalMs = 4) {
         tick.setInterval(intervalMs);
         tick.setTimerType(Qt::PreciseTimer);
         QObject::connect(&tick, &QTimer::timeout, &tick, [this] {
             const qint64 now = clock.nsecsElapsed();
-            const bool longest = now - last > worst;
             worst = std::max(worst, now - last);
             last = now;
             if (onTick)
-                onTick(longest);
+                onTick();
             const qint64 cpu = threadCpuNs();
             worstCpu = std::max(worstCpu, cpu - lastCpu);
             lastCpu = cpu;

@@ -83,12 +83,10 @@ HomeShell::HomeShell(VelmoSkin skin, VelmoAppearanceMode mode, SkinCallback onSk
 
     connect(m_state, &HomeShellState::changed, this, &HomeShell::render);
     connect(m_state, &HomeShellState::loaded, this, [this] {
-        if (!m_desktop->revealing() && !m_leaveLoadingPending) {
-            Q_EMIT loaded();
-            return;
-        }
-        connect(m_desktop, &DesktopLayout::revealed, this, &HomeShell::loaded, Qt::SingleShotConnection);
+        m_loadedUnsaid = true;
+        sayLoadedOnceDrawn();
     });
+    connect(m_desktop, &DesktopLayout::revealed, this, &HomeShell::sayLoadedOnceDrawn);
     connect(m_state, &HomeShellState::shareRequested, this, [this] { showShareDialog(); });
     connect(m_state, &HomeShellState::settingsRequested, this, &HomeShell::_showSettingsDialog);
     render();
@@ -182,6 +180,15 @@ bool HomeShell::openOverlay(const QString& name) {
     return false;
 }
 
+void HomeShell::sayLoadedOnceDrawn() {
+    // The desktop page comes into view in parts: the screen counts as loaded
+    // once it is drawn whole.
+    if (!m_loadedUnsaid || m_leaveLoadingPending || m_desktop->revealing())
+        return;
+    m_loadedUnsaid = false;
+    Q_EMIT loaded();
+}
+
 void HomeShell::render() {
     const VelmoPalette& pal = paletteFor(m_state->skin());
     m_spinner->setColor(pal.accent);
@@ -214,6 +221,7 @@ void HomeShell::render() {
                     m_leavingLoading = true;
                     render();
                     m_leavingLoading = false;
+                    sayLoadedOnceDrawn(); // the window may have narrowed meanwhile
                 });
             }
             return;

@@ -86,6 +86,9 @@ private:
     // the one that finished loading (see render()).
     bool m_leaveLoadingPending = false;
     bool m_leavingLoading = false;
+    // The state has loaded; loaded() waits until the page is drawn whole.
+    bool m_loadedUnsaid = false;
+    void sayLoadedOnceDrawn();
     VelmoSkin m_paintedSkin = VelmoSkin::ricePaper;
     ShellLayout m_paintedLayout = ShellLayout::loading;
     bool m_started = false;

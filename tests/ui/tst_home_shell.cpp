@@ -15,6 +15,7 @@ class TstHomeShell : public QObject {
 private Q_SLOTS:
     void showsSpinnerThenThePoem();
     void narrowBelow900();
+    void narrowedWhileLoadingEndsLoaded();
     void failedStartShowsTheReason();
     void savedLookIsApplied();
 };
@@ -69,6 +70,27 @@ void TstHomeShell::narrowBelow900() {
     shell.resize(899, 700);
     QCOMPARE(shell.currentLayout(), ShellLayout::narrow);
     QCOMPARE(visiblePage(shell)->objectName(), QStringLiteral("narrowLayout"));
+}
+
+// The desktop page takes the loading page's place a turn after loading ends;
+// a window narrowed in between opens on the narrow page, and still says so.
+void TstHomeShell::narrowedWhileLoadingEndsLoaded() {
+    test::TempEnv env;
+    test::FakePlugins plugins;
+    HomeShell shell(VelmoSkin::ricePaper, VelmoAppearanceMode::system, {}, {});
+    shell.resize(1440, 900);
+    shell.show();
+    connect(&shell.state(), &HomeShellState::loaded, &shell, [&shell] { shell.resize(600, 900); });
+    QSignalSpy loaded(&shell, &HomeShell::loaded);
+    shell.start();
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 30000);
+    QCOMPARE(shell.currentLayout(), ShellLayout::narrow);
+    QCOMPARE(visiblePage(shell)->objectName(), QStringLiteral("narrowLayout"));
+    // Widened again, the desktop page comes into view without a second "loaded".
+    shell.resize(1440, 900);
+    QTRY_VERIFY(shell.findChild<QWidget*>("poemCard")->isVisible());
+    QTest::qWait(50);
+    QCOMPARE(loaded.size(), 1);
 }
 
 void TstHomeShell::failedStartShowsTheReason() {

@@ -32,7 +32,8 @@ public:
     void setContent(Content content);
     void setHighlight(std::optional<KaraokeHighlight> highlight);
     // Opens and draws once, off screen, the faces the grid paints in, so that
-    // the first poem shown does not wait for them.
+    // the first poem shown does not wait for them: a face for each step from
+    // 0, false once there is none left.
     bool warmFonts(int step) const;
     const GridGeometry& geometryFor(int width);
     // The centre of a cell in widget coordinates, for tests and scrolling.
