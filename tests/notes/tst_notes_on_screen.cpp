@@ -133,6 +133,39 @@ private Q_SLOTS:
         QCOMPARE(f.askedSlugs(), (QStringList{"jingyesi|en", "chunxiao|en"}));
     }
 
+    // The service the app starts with it may not be listening when the first
+    // poem asks: a fetch nothing answered is tried again while the poem stays,
+    // quietly, and the notes still arrive. An answer, even "none", is final.
+    void unansweredFetchIsTriedAgain() {
+        Fixture f;
+        int asked = 0;
+        TestResponse silence;
+        silence.hangUp = true;
+        f.server.route(kPath, [&](const test::RecordedRequest&) {
+            return ++asked < 3 ? silence : TestResponse::json(notesJson("Quiet Night Thoughts"));
+        });
+        QList<bool> loadingSeen;
+        QObject::connect(&f.state, &HomeShellState::changed, &f.state,
+                         [&f, &loadingSeen] { loadingSeen << f.state._notesLoading; });
+        f.start();
+        QTRY_VERIFY_WITH_TIMEOUT(f.notes.getCachedSync("jingyesi", "en"), 5000);
+        QCOMPARE(asked, 3);
+        QTRY_VERIFY(!f.state._notesLoading);
+        int busyShown = 0; // times the busy state came on: once, not at every try
+        for (qsizetype i = 0; i < loadingSeen.size(); ++i)
+            busyShown += loadingSeen[i] && (i == 0 || !loadingSeen[i - 1]);
+        QCOMPARE(busyShown, 1);
+        QCOMPARE(f.pageIdentities.value(0), QStringLiteral("jingyesi"));
+        QTRY_COMPARE(f.pageIdentities.size(), 2); // the window title takes the fetched title
+
+        // Another poem, answered "none": asked once only.
+        f.route(TestResponse::withStatus(404));
+        f.select(1);
+        QTRY_COMPARE(f.server.countTo(kPath), 4);
+        QTest::qWait(800);
+        QCOMPARE(f.server.countTo(kPath), 4);
+    }
+
     void cachedNotesNeedNoFetch() {
         Fixture f;
         f.route(TestResponse::json(notesJson("x")));

@@ -160,8 +160,12 @@ QCoro::Task<std::optional<PoemNotesResult>> PoemNotesService::_doFetch(QString k
 
     // 2. The service.
     QPointer<PoemNotesService> self(this);
-    const std::optional<QString> text = co_await fetchTextUrl(notesUrl(slug, code), m_limits);
-    if (!self || !text || text->isEmpty())
+    bool answered = false;
+    const std::optional<QString> text = co_await fetchTextUrl(notesUrl(slug, code), m_limits, &answered);
+    if (!self)
+        co_return std::nullopt;
+    m_unanswered = !answered;
+    if (!text || text->isEmpty())
         co_return std::nullopt;
 
     // 3. Only notes with a translation or an appreciation count.

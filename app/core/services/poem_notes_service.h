@@ -44,6 +44,10 @@ public:
 
     // Time limits of the text fetch; tests shorten them.
     void setFetchLimits(FetchLimits limits) { m_limits = limits; }
+    // Whether the last fetch sent to the service came back with no answer at
+    // all: the service was not up (yet), or did not answer in time. An answer
+    // saying there are no notes is an answer.
+    bool lastFetchUnanswered() const { return m_unanswered; }
 
     // How many notes entries the preferences keep; the least recently used go first.
     static constexpr int kMaxStoredNotes = 300;
@@ -64,6 +68,7 @@ private:
     std::optional<QStringList> m_recency;
     QHash<QString, std::shared_ptr<Pending>> _inflight;
     FetchLimits m_limits;
+    bool m_unanswered = false;
 };
 
 } // namespace velmo

@@ -442,18 +442,32 @@ void HomeShellState::_ensureNotesLoaded(const Poem& poem, const LocaleItem& loca
         0, this, [this, key, slug = poem.slug, code = locale.code] { loadNotesAfterFrame(key, slug, code); });
 }
 
-QCoro::Task<> HomeShellState::loadNotesAfterFrame(QString key, QString slug, QString code) {
+QCoro::Task<> HomeShellState::loadNotesAfterFrame(QString key, QString slug, QString code, int attempt) {
     if (m_disposed || _notesRequestKey != key)
         co_return;
-    _notesLoading = true;
-    Q_EMIT changed();
+    if (attempt == 0) {
+        _notesLoading = true;
+        Q_EMIT changed();
+    }
     QPointer<HomeShellState> self(this);
     QPointer<PoemNotesService> service(&notesService());
     const std::optional<PoemNotesResult> notes = co_await service->fetchNotes(slug, code);
     if (!self || m_disposed || _notesRequestKey != key)
         co_return; // the caches are filled all the same
-    _notesLoading = false;
-    Q_EMIT changed();
+    const bool wasLoading = std::exchange(_notesLoading, false);
+    if (!notes && service && service->lastFetchUnanswered() && attempt < kNotesRetries) {
+        // Nothing answered: most often the service the app starts with it is
+        // not listening yet. The poem on screen asks again, quietly, while it
+        // stays; an answer (notes or none) ends the tries.
+        if (wasLoading)
+            Q_EMIT changed();
+        QTimer::singleShot(kNotesRetryFirstMs << attempt, this, [this, key, slug, code, attempt] {
+            loadNotesAfterFrame(key, slug, code, attempt + 1);
+        });
+        co_return;
+    }
+    if (wasLoading || notes)
+        Q_EMIT changed();
     if (notes && !notes->title.isEmpty() && hooks.syncPageIdentity) {
         // The window title can now use the fetched title.
         if (const std::optional<Poem> poem = currentPoem())

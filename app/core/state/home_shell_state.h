@@ -322,7 +322,11 @@ private:
     void dropRunningSearches();
     void cancelSearchDebounce();
     void ensureNotesForCurrentPoem();
-    QCoro::Task<> loadNotesAfterFrame(QString key, QString slug, QString code);
+    // attempt counts the tries after the first: a fetch nothing answered is
+    // tried again kNotesRetries times, after 0.5, 1 and 2 seconds.
+    static constexpr int kNotesRetries = 3;
+    static constexpr int kNotesRetryFirstMs = 500;
+    QCoro::Task<> loadNotesAfterFrame(QString key, QString slug, QString code, int attempt = 0);
     // Runs first on every change: another poem on screen ends the reading and
     // moves the inspector to it, whichever operation changed the poem.
     void followCurrentPoem();

@@ -4,8 +4,8 @@
 
 namespace velmo {
 
-QCoro::Task<std::optional<QString>> fetchTextUrl(QString url, FetchLimits limits) {
-    return fetchTextUrlImpl(std::move(url), limits);
+QCoro::Task<std::optional<QString>> fetchTextUrl(QString url, FetchLimits limits, bool* answered) {
+    return fetchTextUrlImpl(std::move(url), limits, answered);
 }
 
 QCoro::Task<HttpGetResult> httpGet(QString url, std::chrono::milliseconds limit, qint64 maxBytes) {

@@ -22,8 +22,11 @@ struct FetchLimits {
 
 // The body of a GET answered with status 200, decoded as strict UTF-8; nothing
 // on any other status, a time-out, a network error or malformed bytes.
-// Sends "accept: application/json".
-QCoro::Task<std::optional<QString>> fetchTextUrl(QString url, FetchLimits limits = {});
+// Sends "accept: application/json". With answered, says there whether any
+// answer came back at all (a status line, whatever it said): without one the
+// server was not reached, or not in time. It must outlive the fetch.
+QCoro::Task<std::optional<QString>> fetchTextUrl(QString url, FetchLimits limits = {},
+                                                 bool* answered = nullptr);
 
 // What a plain GET brought back. Without a status the request failed before
 // any answer and error says why.

@@ -94,7 +94,7 @@ std::optional<QString> decodeUtf8Strict(const QByteArray& bytes) {
     return text;
 }
 
-QCoro::Task<std::optional<QString>> fetchTextUrlImpl(QString url, FetchLimits limits) {
+QCoro::Task<std::optional<QString>> fetchTextUrlImpl(QString url, FetchLimits limits, bool* answered) {
     QNetworkRequest request{QUrl(url)};
     request.setRawHeader("accept", "application/json");
     QPointer<QNetworkReply> reply = network()->get(request);
@@ -122,6 +122,8 @@ QCoro::Task<std::optional<QString>> fetchTextUrlImpl(QString url, FetchLimits li
     overall.start(limits.overall);
 
     co_await replyFinished(reply);
+    if (answered)
+        *answered = reply && statusOf(*reply).has_value();
     // A small answer can finish before its size is ever reported.
     if (!reply || reply->error() != QNetworkReply::NoError || statusOf(*reply) != 200 ||
         downloadTooLarge(*reply) || reply->bytesAvailable() > limits.maxBytes)
