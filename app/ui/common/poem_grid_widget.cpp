@@ -2,7 +2,6 @@
 
 #include "app/ui/common/reader_theme.h"
 
-#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -178,33 +177,24 @@ void PoemGridWidget::mouseReleaseEvent(QMouseEvent* e) {
 
 bool PoemGridWidget::warmFonts(int step) const {
     // A face a step: opening one, with its fallbacks, takes several milliseconds.
-    if (step < 0 || step > 3)
-        return false;
     const ReaderTheme& t = *m_theme;
-    QImage scratch(64, 64, QImage::Format_ARGB32_Premultiplied);
-    scratch.fill(Qt::transparent);
-    QPainter p(&scratch);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    const QString sample = QStringLiteral("床前明月光疑是地上霜");
+    const QString verse = QStringLiteral("床前明月光疑是地上霜");
     switch (step) {
     case 0:
-        p.setFont(t.poem(kGlyphSize, QFont::Medium));
-        p.drawText(0, 40, sample);
-        break;
+        warmFace(t.poem(kGlyphSize, QFont::Medium), verse);
+        return true;
     case 1:
-        p.setFont(t.poem(kVerticalGlyphSize, QFont::Medium));
-        p.drawText(0, 40, sample);
-        break;
+        warmFace(t.poem(kVerticalGlyphSize, QFont::Medium), verse);
+        return true;
     case 2:
-        p.setFont(t.ui(kPhoneticSize, QFont::DemiBold));
-        p.drawText(0, 20, QStringLiteral("chuáng qián míng yuè guāng ㄔㄨㄤˊ cong4"));
-        break;
+        warmFace(t.ui(kPhoneticSize, QFont::DemiBold), QStringLiteral("chuáng qián míng yuè guāng ㄔㄨㄤˊ cong4"));
+        return true;
+    case 3:
+        warmFace(t.ui(kCodeSize, QFont::Medium), QStringLiteral("DLMBU"));
+        return true;
     default:
-        p.setFont(t.ui(kCodeSize, QFont::Medium));
-        p.drawText(0, 60, QStringLiteral("DLMBU"));
-        break;
+        return false;
     }
-    return true;
 }
 
 void PoemGridWidget::paintEvent(QPaintEvent* e) {

@@ -6,7 +6,6 @@
 #include "app/ui/common/icons.h"
 #include "app/ui/common/reader_theme.h"
 
-#include <QImage>
 #include <QPainter>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -120,25 +119,22 @@ QFont PoemListDelegate::metaFont() const {
 bool PoemListDelegate::warmFonts(int step) const {
     // In small steps: the first face opened and each script's fallback face
     // each cost several milliseconds.
-    if (step == 0)
+    switch (step) {
+    case 0:
         return QFontMetrics(titleFont(false)).height() > 0;
-    if (step > 3)
+    case 1:
+        warmFace(titleFont(false), QStringLiteral("Li Bai"));
+        return true;
+    case 2:
+        warmFace(titleFont(false), QStringLiteral("静夜思 李白"));
+        return true;
+    case 3:
+        for (const QFont& font : {titleFont(true), metaFont()})
+            warmFace(font, QStringLiteral("静夜思 唐 · Li Bai"));
+        return true;
+    default:
         return false;
-    QImage scratch(64, 24, QImage::Format_ARGB32_Premultiplied);
-    scratch.fill(Qt::transparent);
-    QPainter p(&scratch);
-    p.setFont(titleFont(false));
-    if (step == 1) {
-        p.drawText(0, 18, QStringLiteral("Li Bai"));
-    } else if (step == 2) {
-        p.drawText(0, 18, QStringLiteral("静夜思 李白"));
-    } else {
-        for (const QFont& font : {titleFont(true), metaFont()}) {
-            p.setFont(font);
-            p.drawText(0, 18, QStringLiteral("静夜思 唐 · Li Bai"));
-        }
     }
-    return true;
 }
 
 void PoemListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,

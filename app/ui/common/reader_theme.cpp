@@ -4,6 +4,8 @@
 #include "app/core/theme/contrast.h"
 
 #include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
 #include <QStringList>
 
 namespace velmo {
@@ -158,6 +160,15 @@ QString ReaderTheme::css(const QColor& c) {
         .arg(c.green())
         .arg(c.blue())
         .arg(c.alphaF(), 0, 'f', 3);
+}
+
+void warmFace(const QFont& font, const QString& sample) {
+    QImage scratch(64, 64, QImage::Format_ARGB32_Premultiplied);
+    scratch.fill(Qt::transparent);
+    QPainter p(&scratch);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(font);
+    p.drawText(0, 40, sample);
 }
 
 } // namespace velmo

@@ -63,4 +63,8 @@ struct ReaderTheme {
     static QString css(const QColor& c);
 };
 
+// Opens the face of font, and the fallback faces sample needs, by drawing
+// sample once off screen: what the first paint in that font would pay.
+void warmFace(const QFont& font, const QString& sample);
+
 } // namespace velmo

@@ -67,7 +67,7 @@ DesktopLayout::DesktopLayout(HomeShellState* state, std::function<void(VelmoSkin
     connect(&m_details, &QTimer::timeout, this, &DesktopLayout::refreshCard);
     m_column.setSingleShot(true);
     m_column.setInterval(kDetailsDelayMs);
-    connect(&m_column, &QTimer::timeout, this, &DesktopLayout::refreshColumn);
+    connect(&m_column, &QTimer::timeout, this, &DesktopLayout::fillColumn);
     m_reveal.setSingleShot(true);
     m_reveal.setInterval(kDetailsDelayMs);
     connect(&m_reveal, &QTimer::timeout, this, &DesktopLayout::revealNext);
@@ -208,8 +208,7 @@ void DesktopLayout::refresh(VelmoAppearanceMode mode) {
     if (m_column.isActive()) {
         // The column has its turn still to come (notes that came back for the
         // new poem, say): it shows the state as it is then.
-        m_card->refresh();
-        m_card->refreshAudio();
+        fillCard();
         return;
     }
     refreshDetails();
@@ -223,13 +222,11 @@ void DesktopLayout::revealNext() {
         break;
     case Reveal::details:
         // From the state as it is now: changes since the page came into view included.
-        m_card->refresh();
-        m_card->refreshAudio();
+        fillCard();
         m_revealNext = Reveal::columnDetails;
         break;
     case Reveal::columnDetails:
-        m_translation->refresh();
-        m_translation->refreshAudio();
+        fillColumn();
         m_revealNext = Reveal::card;
         break;
     case Reveal::card:
@@ -249,18 +246,21 @@ void DesktopLayout::revealNext() {
 
 void DesktopLayout::refreshDetails() {
     m_column.stop();
-    m_card->refresh();
-    m_translation->refresh();
-    refreshAudio();
+    fillCard();
+    fillColumn();
 }
 
 void DesktopLayout::refreshCard() {
-    m_card->refresh();
-    m_card->refreshAudio();
+    fillCard();
     m_column.start();
 }
 
-void DesktopLayout::refreshColumn() {
+void DesktopLayout::fillCard() {
+    m_card->refresh();
+    m_card->refreshAudio();
+}
+
+void DesktopLayout::fillColumn() {
     m_translation->refresh();
     m_translation->refreshAudio();
 }

@@ -54,7 +54,8 @@ private:
     void refreshDetails();
     // The same in two turns: the card, then the column (m_column).
     void refreshCard();
-    void refreshColumn();
+    void fillCard();
+    void fillColumn();
     void refreshAudio();
     void onHighlight();
     void togglePoemReading();
