@@ -219,6 +219,9 @@ void TstNarrowLayout::libraryRowOpensPoemForReading() {
     auto* box = s.find<QLineEdit>("mobileSearchBox");
     box->setFocus();
     QTest::keyClicks(box, QStringLiteral("libai"));
+    // The list of the whole query, not of one typed on the way ("li", "lib").
+    QTRY_COMPARE(s.state()._searchQuery, QStringLiteral("libai"));
+    s.settle();
     QTRY_VERIFY(list->model()->rowCount() > 2);
     const QString first = list->model()->index(0, 0).data().toString();
     const QString second = list->model()->index(1, 0).data().toString();
