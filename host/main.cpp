@@ -1,4 +1,5 @@
 #include "app/core/models/corpus_loader.h"
+#include "app/core/state/startup_prefetch.h"
 #include "app/core/utils/web_url.h"
 #include "app/ui/home_shell.h"
 #include "app/ui/velmo_app.h"
@@ -243,6 +244,8 @@ int main(int argc, char* argv[]) {
         QObject::connect(&app, &QCoreApplication::aboutToQuit, &service, &host::ServiceLauncher::stop);
     }
 
+    // The corpus and the lexicon are read and parsed while the window is built.
+    startStartupPrefetch();
     host::MainWindow window;
     QObject::connect(&instance, &host::SingleInstance::raiseRequested, &window,
                      &host::MainWindow::bringToFront);

@@ -1,9 +1,14 @@
 #include "app/core/state/home_shell_state.h"
+#include "app/core/state/startup_prefetch.h"
+#include "app/core/utils/corpus_cache.h"
 #include "app/core/utils/web_url.h"
 #include "tests/support/fakes.h"
 #include "tests/support/load_state.h"
 #include "tests/support/temp_env.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -71,6 +76,8 @@ private Q_SLOTS:
     void brokenAssetsShowWhatFailed();
     void layoutByWidth();
     void disposedScreenIgnoresResults();
+    void prefetchServesTheFirstLoad();
+    void prefetchLeavesACachedCorpusUnparsed();
 };
 
 void TstStartup::firstRun() {
@@ -377,13 +384,18 @@ void TstStartup::brokenAssetsShowWhatFailed() {
     QFile::remove(path);
     if (!content.isEmpty())
         f.env.writeAsset(file, content);
-    HomeShellState s;
-    QSignalSpy loaded(&s, &HomeShellState::loaded);
-    load(s);
-    QCOMPARE(loaded.count(), 1);
-    QVERIFY(s._loadError);
-    QVERIFY2(s._loadError->contains(reason), qPrintable(*s._loadError));
-    QCOMPARE(s.layoutFor(1440), ShellLayout::failed);
+    // The same whether the host read the assets ahead of the load or not.
+    for (const bool prefetched : {false, true}) {
+        if (prefetched)
+            startStartupPrefetch();
+        HomeShellState s;
+        QSignalSpy loaded(&s, &HomeShellState::loaded);
+        load(s);
+        QCOMPARE(loaded.count(), 1);
+        QVERIFY(s._loadError);
+        QVERIFY2(s._loadError->contains(reason), qPrintable(*s._loadError));
+        QCOMPARE(s.layoutFor(1440), ShellLayout::failed);
+    }
 }
 
 void TstStartup::layoutByWidth() {
@@ -411,6 +423,51 @@ void TstStartup::disposedScreenIgnoresResults() {
     QVERIFY(s._loading);
     QVERIFY(s._poems.isEmpty());
     QCOMPARE(syncs, 0);
+}
+
+void TstStartup::prefetchServesTheFirstLoad() {
+    Fixture f;
+    startStartupPrefetch();
+    HomeShellState s;
+    load(s);
+    QVERIFY(!s._loadError);
+    QCOMPARE(s._poems.size(), 3);
+    QCOMPARE(s._lexicon.size(), 2);
+    QCOMPARE(s._inspectedChar ? s._inspectedChar->character : QString(), QStringLiteral("床"));
+    // Taken once: a later load reads for itself.
+    QVERIFY(!takeCorpusPrefetch());
+    QVERIFY(!takeLexiconPrefetch());
+}
+
+void TstStartup::prefetchLeavesACachedCorpusUnparsed() {
+    Fixture f;
+    const QString cache = corpusCachePath();
+    QVERIFY(QDir().mkpath(QFileInfo(cache).path()));
+    QFile file(cache);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"([{"id": "a", "slug": "chunjianghuayueye", "titleSc": "春江花月夜", "authorSc": "张若虚",
+                    "linesSc": ["春江潮水连海平，海上明月共潮生。", "滟滟随波千万里，何处春江无月明。"]}])");
+    file.close();
+    startStartupPrefetch();
+    std::optional<QFuture<PrefetchedCorpus>> corpus = takeCorpusPrefetch();
+    QVERIFY(corpus);
+    corpus->waitForFinished();
+    // The built-in corpus is read as the fallback, but the cached one is what shows.
+    QVERIFY(corpus->result().data.bytes);
+    QVERIFY(!corpus->result().parsed);
+    HomeShellState s;
+    load(s);
+    QCOMPARE(s._poems.size(), 1);
+    QCOMPARE(s._poems.first().id, QStringLiteral("a"));
+
+    QVERIFY(file.remove());
+    startStartupPrefetch();
+    corpus = takeCorpusPrefetch();
+    QVERIFY(corpus);
+    corpus->waitForFinished();
+    QVERIFY(corpus->result().parsed && corpus->result().parsed->poems);
+    QCOMPARE(corpus->result().parsed->poems->size(), 3);
+    takeLexiconPrefetch()->waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(TstStartup)

@@ -7,6 +7,7 @@
 #include "app/core/services/poem_notes_service.h"
 #include "app/core/state/latin_search.h"
 #include "app/core/state/locale_detection.h"
+#include "app/core/state/startup_prefetch.h"
 #include "app/core/utils/text_utils.h"
 #include "app/core/utils/web_url.h"
 #include "engine/asset_bundle.h"
@@ -22,8 +23,6 @@ namespace velmo {
 using engine::AssetBundle;
 
 namespace {
-const QString kCorpusAsset = QStringLiteral("assets/data/poems_corpus.json");
-const QString kLexiconAsset = QStringLiteral("assets/data/char_lexicon.json");
 const QString kCatalogueAsset = QStringLiteral("assets/i18n/locales_30.json");
 const QString kManifestAsset = QStringLiteral("assets/data/audio_manifest.json");
 // Poems of a large cached corpus shown before the rest is parsed: pages of the
@@ -198,16 +197,18 @@ QCoro::Task<> HomeShellState::_loadData() {
         _upcomingLocale = localeForCode(*catalogue.locales, localeCode);
     }
     Q_EMIT upcomingLocaleKnown();
-    const engine::AssetData corpusData = co_await AssetBundle::load(kCorpusAsset);
+    // The lexicon is read and parsed on a worker beside the corpus; the host
+    // may have started both before it built its window.
+    std::optional<QFuture<PrefetchedLexicon>> lexiconTask = takeLexiconPrefetch();
+    if (!lexiconTask)
+        lexiconTask = QtConcurrent::run(readLexicon);
+    std::optional<QFuture<PrefetchedCorpus>> corpusTask = takeCorpusPrefetch();
+    if (!corpusTask)
+        corpusTask = QtConcurrent::run(readBundledCorpus, false);
+    PrefetchedCorpus bundled = co_await engine::untilFinished(std::move(*corpusTask));
     if (gone())
         co_return;
-    const engine::AssetData lexiconData = co_await AssetBundle::load(kLexiconAsset);
-    if (gone())
-        co_return;
-    // The lexicon is parsed on a worker beside the corpus.
-    QFuture<LexiconParseResult> lexiconParse;
-    if (lexiconData.bytes)
-        lexiconParse = QtConcurrent::run(parseLexicon, *lexiconData.bytes);
+    const engine::AssetData& corpusData = bundled.data;
 
     // 2. The audio manifest is optional: whatever was read before an error stays.
     const engine::AssetData manifestData = co_await AssetBundle::load(kManifestAsset);
@@ -250,10 +251,12 @@ QCoro::Task<> HomeShellState::_loadData() {
             fail(describe(corpusData, kCorpusAsset));
             co_return;
         }
-        CorpusParseResult parsed =
-            co_await engine::untilFinished(QtConcurrent::run(parseCorpus, *corpusData.bytes));
-        if (gone())
-            co_return;
+        if (!bundled.parsed) {
+            bundled.parsed = co_await engine::untilFinished(QtConcurrent::run(parseCorpus, *corpusData.bytes));
+            if (gone())
+                co_return;
+        }
+        CorpusParseResult& parsed = *bundled.parsed;
         if (!parsed.poems) {
             fail(QStringLiteral("%1 (%2): %3").arg(kCorpusAsset, corpusData.path, parsed.error));
             co_return;
@@ -277,13 +280,15 @@ QCoro::Task<> HomeShellState::_loadData() {
         co_return;
 
     // 6. Lexicon and catalogue.
+    PrefetchedLexicon lexiconRead = co_await engine::untilFinished(std::move(*lexiconTask));
+    if (gone())
+        co_return;
+    const engine::AssetData& lexiconData = lexiconRead.data;
     if (!lexiconData.bytes) {
         fail(describe(lexiconData, kLexiconAsset));
         co_return;
     }
-    LexiconParseResult lexicon = co_await engine::untilFinished(std::move(lexiconParse));
-    if (gone())
-        co_return;
+    LexiconParseResult& lexicon = lexiconRead.parsed;
     if (!lexicon.lexicon) {
         fail(QStringLiteral("%1 (%2): %3").arg(kLexiconAsset, lexiconData.path, lexicon.error));
         co_return;
