@@ -25,6 +25,10 @@ HomeShell::HomeShell(VelmoSkin skin, VelmoAppearanceMode mode, SkinCallback onSk
     : QWidget(parent), m_state(new HomeShellState(skin, this)), m_mode(mode),
       m_onSkinChanged(std::move(onSkinChanged)), m_onAppearanceChanged(std::move(onAppearanceChanged)) {
     setObjectName(QStringLiteral("homeShell"));
+    // paintEvent covers every pixel with an opaque skin background, so the
+    // window need not fill its own background under the shell first (a
+    // whole-window fill on each full repaint, the first frame's included).
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_stack = new QStackedLayout(this);
     m_stack->setSizeConstraint(QLayout::SetNoConstraint);
 
