@@ -114,13 +114,33 @@ void HomeShell::prepareWhileLoading() {
     // The corpus loads on workers while the UI thread mostly waits: the page
     // the loaded screen opens on is styled and polished meanwhile, a part per
     // turn of the event loop, which leaves the first frame after loading its
-    // contents alone to lay out.
-    if (!m_state->_loading || m_state->_loadError || m_state->_miniMode || width() < kDesktopMinWidth)
-        return;
-    // A timer rather than a posted call: posted calls run back to back, and
-    // input, paints and the spinner need their turn between the steps.
-    if (m_desktop->prepare())
+    // contents alone to lay out. A load that finishes first waits for the
+    // steps still to come: left to the turn that shows the page, they would
+    // make it several frames long.
+    const bool loadingPageShown = m_state->_loading || m_stack->currentWidget() == m_loadingPage;
+    m_preparing = loadingPageShown && !m_state->_loadError && !m_state->_miniMode &&
+                  width() >= kDesktopMinWidth && m_desktop->prepare();
+    if (m_preparing) {
+        // A timer rather than a posted call: posted calls run back to back, and
+        // input, paints and the spinner need their turn between the steps.
         QTimer::singleShot(1, this, &HomeShell::prepareWhileLoading);
+        return;
+    }
+    if (m_leaveLoadingPending)
+        leaveLoadingPageNextTurn();
+}
+
+void HomeShell::leaveLoadingPageNextTurn() {
+    // The turn that finished loading (or preparing) has done its share of the
+    // work; the page, shown and drawn, is the next one's.
+    m_leaveLoadingPending = true;
+    QTimer::singleShot(1, this, [this] {
+        m_leaveLoadingPending = false;
+        m_leavingLoading = true;
+        render();
+        m_leavingLoading = false;
+        sayLoadedOnceDrawn(); // the window may have narrowed meanwhile
+    });
 }
 
 ShareCardDialog* HomeShell::showShareDialog() {
@@ -216,17 +236,11 @@ void HomeShell::render() {
         break;
     case ShellLayout::desktop:
         if (m_stack->currentWidget() == m_loadingPage && isVisible() && !m_leavingLoading) {
-            // The turn that finished loading has done the state's share of
-            // the work; the page, shown and drawn, is the next one's.
             if (!m_leaveLoadingPending) {
-                m_leaveLoadingPending = true;
-                QTimer::singleShot(1, this, [this] {
-                    m_leaveLoadingPending = false;
-                    m_leavingLoading = true;
-                    render();
-                    m_leavingLoading = false;
-                    sayLoadedOnceDrawn(); // the window may have narrowed meanwhile
-                });
+                if (m_preparing)
+                    m_leaveLoadingPending = true; // prepareWhileLoading() leaves once done
+                else
+                    leaveLoadingPageNextTurn();
             }
             return;
         }

@@ -65,6 +65,7 @@ protected:
 private:
     void render();
     void prepareWhileLoading();
+    void leaveLoadingPageNextTurn();
 
     HomeShellState* m_state;
     VelmoAppearanceMode m_mode;
@@ -86,6 +87,9 @@ private:
     // the one that finished loading (see render()).
     bool m_leaveLoadingPending = false;
     bool m_leavingLoading = false;
+    // Preparing the desktop page in steps (see prepareWhileLoading()); a load
+    // that finishes first leaves the loading page once the steps are done.
+    bool m_preparing = false;
     // The state has loaded; loaded() waits until the page is drawn whole.
     bool m_loadedUnsaid = false;
     void sayLoadedOnceDrawn();

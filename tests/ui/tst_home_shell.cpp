@@ -1,3 +1,4 @@
+#include "app/ui/desktop/desktop_layout.h"
 #include "app/ui/home_shell.h"
 #include "app/ui/velmo_app.h"
 #include "tests/support/fakes.h"
@@ -16,6 +17,7 @@ private Q_SLOTS:
     void showsSpinnerThenThePoem();
     void narrowBelow900();
     void narrowedWhileLoadingEndsLoaded();
+    void quickLoadWaitsForThePreparedPage();
     void failedStartShowsTheReason();
     void savedLookIsApplied();
 };
@@ -74,6 +76,34 @@ void TstHomeShell::narrowBelow900() {
 
 // The desktop page takes the loading page's place a turn after loading ends;
 // a window narrowed in between opens on the narrow page, and still says so.
+void TstHomeShell::quickLoadWaitsForThePreparedPage() {
+    // Small assets load in a few turns, before the page is prepared: it still
+    // comes into view prepared, not with the rest of the preparing in the
+    // turn that shows it.
+    test::TempEnv env;
+    env.useOwnAssets();
+    env.writeAsset("data/poems_corpus.json",
+                   R"([{"id": "jingyesi", "slug": "jingyesi", "titleSc": "静夜思", "authorSc": "李白",
+                        "linesSc": ["床前明月光，疑是地上霜。", "举头望明月，低头思故乡。"]}])");
+    env.writeAsset("data/char_lexicon.json", R"({"床": ["chuáng", "ㄔㄨㄤˊ", "cong4", "IDD", "ID", "bed"]})");
+    env.writeAsset("i18n/locales_30.json", R"([{"code": "en", "slug": "en"}])");
+    test::FakePlugins plugins;
+    HomeShell shell(VelmoSkin::ricePaper, VelmoAppearanceMode::system, {}, {});
+    shell.resize(1440, 900);
+    shell.show();
+    auto* desktop = shell.findChild<DesktopLayout*>();
+    QVERIFY(desktop);
+    bool preparedWhenLoaded = true;
+    connect(&shell.state(), &HomeShellState::loaded, this, [&] { preparedWhenLoaded = desktop->prepared(); });
+    QSignalSpy loaded(&shell, &HomeShell::loaded);
+    shell.start();
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 30000);
+    QVERIFY2(!preparedWhenLoaded, "the load was meant to finish first");
+    QVERIFY(desktop->prepared());
+    QCOMPARE(visiblePage(shell), desktop);
+    QVERIFY(shell.findChild<QWidget*>("poemCard")->isVisible());
+}
+
 void TstHomeShell::narrowedWhileLoadingEndsLoaded() {
     test::TempEnv env;
     test::FakePlugins plugins;

@@ -140,6 +140,7 @@ bool DesktopLayout::prepare() {
     }
     // Polishing a part styles all of its widgets, as showing the page would.
     QWidget* const parts[] = {m_sidebar, m_toolbar, m_card, m_translation, this};
+    static_assert(std::size(parts) == kPolishedParts);
     if (m_polishedParts < int(std::size(parts))) {
         parts[m_polishedParts++]->ensurePolished();
         return true;
@@ -157,6 +158,7 @@ bool DesktopLayout::prepare() {
     // Drawing each part once, off screen, fills the glyph caches and builds
     // what the parts keep between paints.
     QWidget* const drawn[] = {m_sidebar, m_toolbar, m_card, m_translation};
+    static_assert(std::size(drawn) == kDrawnParts);
     if (m_renderedParts <= int(std::size(drawn))) {
         QWidget* part = drawn[m_renderedParts - 1];
         ++m_renderedParts;
@@ -168,6 +170,10 @@ bool DesktopLayout::prepare() {
         return true;
     }
     return false;
+}
+
+bool DesktopLayout::prepared() const {
+    return m_warmedFaces < 0 && m_themed && m_polishedParts == kPolishedParts && m_renderedParts > kDrawnParts;
 }
 
 void DesktopLayout::refresh(VelmoAppearanceMode mode) {

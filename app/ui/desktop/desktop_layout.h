@@ -33,6 +33,8 @@ public:
     // A theme that changes before the page shows is applied again in full,
     // as refresh() always did.
     bool prepare();
+    // True once every step of prepare() has been done.
+    bool prepared() const;
     // True while the page, come into view, is still being drawn in parts.
     bool revealing() const { return m_reveal.isActive(); }
     const ReaderTheme& theme() const { return m_theme; }
@@ -64,6 +66,8 @@ private:
     ReaderTheme m_theme;
     bool m_themed = false; // every part styled for m_theme
     int m_themedParts = 0; // how many parts are, in applyThemePart's order
+    static constexpr int kPolishedParts = 5;
+    static constexpr int kDrawnParts = 4;
     int m_polishedParts = 0;
     int m_warmedFaces = 0; // steps of opening the list's faces done; -1 once all faces are open
     int m_warmedPoemFaces = 0; // the same for the poem's, after the list's
