@@ -157,7 +157,9 @@ bool DesktopLayout::prepare() {
     }
     // Drawing each part once, off screen, fills the glyph caches and builds
     // what the parts keep between paints.
-    QWidget* const drawn[] = {m_sidebar, m_toolbar, m_card, m_translation};
+    // The list first, on its own: its rows hold most of the glyphs the
+    // library draws, and drawn together with the rest they made one long step.
+    QWidget* const drawn[] = {m_sidebar->listView(), m_sidebar, m_toolbar, m_card, m_translation};
     static_assert(std::size(drawn) == kDrawnParts);
     if (m_renderedParts <= int(std::size(drawn))) {
         QWidget* part = drawn[m_renderedParts - 1];

@@ -67,7 +67,7 @@ private:
     bool m_themed = false; // every part styled for m_theme
     int m_themedParts = 0; // how many parts are, in applyThemePart's order
     static constexpr int kPolishedParts = 5;
-    static constexpr int kDrawnParts = 4;
+    static constexpr int kDrawnParts = 5;
     int m_polishedParts = 0;
     int m_warmedFaces = 0; // steps of opening the list's faces done; -1 once all faces are open
     int m_warmedPoemFaces = 0; // the same for the poem's, after the list's
