@@ -85,6 +85,19 @@ HomeShell::HomeShell(VelmoSkin skin, VelmoAppearanceMode mode, SkinCallback onSk
     m_mini = new MiniPoetryWindow(*m_state, this);
     m_stack->addWidget(m_mini);
 
+    m_prepareStep.setSingleShot(true);
+    m_prepareStep.setInterval(0);
+    connect(&m_prepareStep, &QTimer::timeout, this, &HomeShell::prepareWhileLoading);
+    m_leaveLoading.setSingleShot(true);
+    m_leaveLoading.setInterval(0);
+    connect(&m_leaveLoading, &QTimer::timeout, this, [this] {
+        m_leaveLoadingPending = false;
+        m_leavingLoading = true;
+        render();
+        m_leavingLoading = false;
+        sayLoadedOnceDrawn(); // the window may have narrowed meanwhile
+    });
+
     connect(m_state, &HomeShellState::changed, this, &HomeShell::render);
     connect(m_state, &HomeShellState::loaded, this, [this] {
         m_loadedUnsaid = true;
@@ -122,8 +135,9 @@ void HomeShell::prepareWhileLoading() {
                   width() >= kDesktopMinWidth && m_desktop->prepare();
     if (m_preparing) {
         // A timer rather than a posted call: posted calls run back to back, and
-        // input, paints and the spinner need their turn between the steps.
-        QTimer::singleShot(1, this, &HomeShell::prepareWhileLoading);
+        // input, paints and the spinner need their turn between the steps. A
+        // zero timer fires once those are done, without waiting out a clock.
+        m_prepareStep.start();
         return;
     }
     if (m_leaveLoadingPending)
@@ -134,13 +148,7 @@ void HomeShell::leaveLoadingPageNextTurn() {
     // The turn that finished loading (or preparing) has done its share of the
     // work; the page, shown and drawn, is the next one's.
     m_leaveLoadingPending = true;
-    QTimer::singleShot(1, this, [this] {
-        m_leaveLoadingPending = false;
-        m_leavingLoading = true;
-        render();
-        m_leavingLoading = false;
-        sayLoadedOnceDrawn(); // the window may have narrowed meanwhile
-    });
+    m_leaveLoading.start();
 }
 
 ShareCardDialog* HomeShell::showShareDialog() {

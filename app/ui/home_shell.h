@@ -3,6 +3,7 @@
 #include "app/core/state/home_shell_state.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 class QLabel;
@@ -90,6 +91,8 @@ private:
     // Preparing the desktop page in steps (see prepareWhileLoading()); a load
     // that finishes first leaves the loading page once the steps are done.
     bool m_preparing = false;
+    QTimer m_prepareStep;
+    QTimer m_leaveLoading;
     // The state has loaded; loaded() waits until the page is drawn whole.
     bool m_loadedUnsaid = false;
     void sayLoadedOnceDrawn();
