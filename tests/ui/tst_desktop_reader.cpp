@@ -147,6 +147,8 @@ private Q_SLOTS:
     void selectionMarkShowsAboveCodeChips();
     // The library by keyboard: arrows move an outline, Enter opens, Esc clears the search.
     void libraryKeyboard();
+    void countLineFitsBesideTheLogo_data();
+    void countLineFitsBesideTheLogo();
     void emptySearchSaysNoPoemsFound();
     void newListOpensItsFirstPoemAndAChosenRowStays();
     void readPoemUsesTheDialectJustChosen_data();
@@ -863,6 +865,37 @@ void TstDesktopReader::untranslatedPoemSaysSoAndCannotBePlayed() {
     QVERIFY(translated->isVisible());
     QVERIFY(!none->isVisible());
     QVERIFY(play->isEnabled());
+}
+
+void TstDesktopReader::countLineFitsBesideTheLogo_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("rtl");
+    QTest::addColumn<QString>("note"); // the sign-up note in that language
+    QTest::addColumn<bool>("noteShown");
+    QTest::newRow("short note") << "en" << false << "No sign-up" << true;
+    QTest::newRow("long note") << "en" << false << "Ohne Anmeldung und ganz ohne Konto" << false;
+    QTest::newRow("long note, right to left") << "ar" << true << "بدون تسجيل ولا حساب على الإطلاق" << false;
+}
+
+void TstDesktopReader::countLineFitsBesideTheLogo() {
+    QFETCH(QString, code);
+    QFETCH(bool, rtl);
+    QFETCH(QString, note);
+    QFETCH(bool, noteShown);
+    Screen sc(code);
+    LocaleItem item = sc.s()._activeLocale;
+    QCOMPARE(item.rtl, rtl);
+    item.ui.insert(QStringLiteral("noLoginBadge"), note);
+    sc.s()._switchLocale(item, false);
+    auto* count = sc.find<QLabel>("sidebarCount");
+    QVERIFY(count);
+    // Never cut off at the sidebar's edge: the line fits the label, and the
+    // count comes whole whether or not the note has room beside it.
+    QVERIFY(count->fontMetrics().horizontalAdvance(count->text()) <= count->contentsRect().width());
+    QVERIFY2(count->text().startsWith(QString::number(sc.s()._poems.size()) + " "), qPrintable(count->text()));
+    QCOMPARE(count->text().contains(note), noteShown);
+    // What gave way stays at hand.
+    QCOMPARE(count->toolTip().contains(note), !noteShown);
 }
 
 #include "tst_desktop_reader.moc"

@@ -26,6 +26,10 @@ namespace velmo {
 
 namespace {
 constexpr int kSidebarWidth = 284;
+// What the header leaves the name and the count line beside the logo: the
+// sidebar less its margins (14 each side), the header's (4), the logo (44)
+// and the space after it (12).
+constexpr int kHeaderTextWidth = kSidebarWidth - 2 * 14 - 2 * 4 - 44 - 12;
 const QStringList kEras = {QStringLiteral("全部"),       QStringLiteral("夏商周"), QStringLiteral("秦汉"),
                            QStringLiteral("魏晋南北朝"), QStringLiteral("唐五代"), QStringLiteral("宋金"),
                            QStringLiteral("元"),         QStringLiteral("明"),     QStringLiteral("清"),
@@ -230,12 +234,21 @@ bool SidebarView::refresh() {
             m_eraChips[i]->setText(I18nExtra::era(code, kEras[i]));
         m_filterKey.clear();
     }
-    m_appName->setText(QFontMetrics(m_appName->font()).elidedText(loc.appName, Qt::ElideRight, 190));
+    m_appName->setText(
+        QFontMetrics(m_appName->font()).elidedText(loc.appName, Qt::ElideRight, kHeaderTextWidth));
     // While a large corpus loads, its first poems are counted as "1000+".
-    m_count->setText(QString::number(s._poems.size()) +
-                     (s._corpusIncomplete ? QStringLiteral("+ ") : QStringLiteral(" ")) +
-                     I18nExtra::t(code, QStringLiteral("poemsCount")) + QStringLiteral(" · ") +
-                     loc.t(QStringLiteral("noLoginBadge"), QStringLiteral("免注册")));
+    const QString countText = QString::number(s._poems.size()) +
+                              (s._corpusIncomplete ? QStringLiteral("+ ") : QStringLiteral(" ")) +
+                              I18nExtra::t(code, QStringLiteral("poemsCount"));
+    const QString line =
+        countText + QStringLiteral(" · ") + loc.t(QStringLiteral("noLoginBadge"), QStringLiteral("免注册"));
+    // In the languages whose words do not fit the line, the sign-up note gives
+    // way to the count (the tooltip keeps it); a label left to itself would
+    // cut the line off at the sidebar's edge, mid-word.
+    const QFontMetrics metrics(m_count->font());
+    const bool fits = metrics.horizontalAdvance(line) <= kHeaderTextWidth;
+    m_count->setText(fits ? line : metrics.elidedText(countText, Qt::ElideRight, kHeaderTextWidth));
+    m_count->setToolTip(fits ? QString() : line);
     if (m_search->text() != s._searchText && !m_search->hasFocus())
         m_search->setText(s._searchText);
     m_clear->setVisible(!s._searchQuery.isEmpty());
