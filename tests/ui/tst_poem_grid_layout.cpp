@@ -73,7 +73,17 @@ private Q_SLOTS:
         QTest::newRow("comma would start a row: pull a character down")
             << "君不见黄河之水天上来，奔流到海不复回。" << 10
             << QStringList{"君不见黄河之水天上", "来，奔流到海不复回。"};
-        QTest::newRow("no lone full stop") << "白日依山尽。" << 5 << QStringList{"白日依山", "尽。"};
+        QTest::newRow("five characters: two, then three")
+            << "白日依山尽。" << 5 << QStringList{"白日", "依山尽。"};
+        QTest::newRow("seven characters: four, then three")
+            << "两个黄鹂鸣翠柳，" << 6 << QStringList{"两个黄鹂", "鸣翠柳，"};
+        QTest::newRow("seven characters, narrower: two, two, three")
+            << "两个黄鹂鸣翠柳" << 3 << QStringList{"两个", "黄鹂", "鸣翠柳"};
+        QTest::newRow("four characters: two and two") << "关关雎鸠，" << 3 << QStringList{"关关", "雎鸠，"};
+        QTest::newRow("six characters: four, then two")
+            << "明月别枝惊鹊，" << 5 << QStringList{"明月别枝", "惊鹊，"};
+        QTest::newRow("second clause of a line: its own pause")
+            << "春眠不觉晓，处处闻啼鸟。" << 4 << QStringList{"春眠", "不觉晓，", "处处", "闻啼鸟。"};
         QTest::newRow("opening mark never ends a row") << "他说「好」" << 3 << QStringList{"他说", "「好」"};
         QTest::newRow("closing quote stays with its clause")
             << "曰「归去来」兮" << 5 << QStringList{"曰「归去", "来」兮"};

@@ -44,6 +44,19 @@ qsizetype rowEndFor(const QList<double>& widths, const QList<CellBreak>& breaks,
     for (qsizetype k = fit; k > from; --k)
         if (breakable(k) && kind(k - 1) == CellBreak::clauseMark)
             return k;
+    // A clause of regular verse (four to seven characters) breaks where it is
+    // read with a pause: a line of five or seven ends in three characters read
+    // together, one of four or six in two, and pairs come before them (白日 /
+    // 依山尽, 两个黄鹂 / 鸣翠柳, 两个 / 黄鹂 / 鸣翠柳). Filling the row instead
+    // would strand a character (白日依山 / 尽).
+    qsizetype clause = 0;
+    while (!breaks.isEmpty() && from + clause < n && kind(from + clause) == CellBreak::normal)
+        ++clause;
+    if (clause >= 4 && clause <= 7) {
+        for (const qsizetype k : {from + clause - (clause % 2 ? 3 : 2), from + 2})
+            if (k <= fit && breakable(k))
+                return k;
+    }
     for (qsizetype k = fit; k > from; --k)
         if (breakable(k))
             return k;

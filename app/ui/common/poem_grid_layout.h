@@ -38,9 +38,12 @@ CellBreak cellBreakFor(const QString& character);
 
 // Where the row that starts at cell `from` of one line ends (one past its last
 // cell). The row takes as many cells as fit in width, then steps back to the
-// last clause mark that fits; failing that, to the last place where no closing
-// mark would start a row and no opening mark end one. Only when no such place
-// fits do closing marks hang past the edge rather than start the next row.
+// last clause mark that fits; failing that (break classes given), within a
+// clause of four to seven characters, to the pause of regular verse (before
+// its last three characters when their count is odd, its last two when even,
+// else after its first two); failing that, to the last place where no closing
+// mark would start a row and no opening mark end one. Only when no such place fits do closing marks hang
+// past the edge rather than start the next row.
 qsizetype rowEndFor(const QList<double>& widths, const QList<CellBreak>& breaks, qsizetype from,
                     double width);
 
