@@ -42,8 +42,8 @@ CellBreak cellBreakFor(const QString& character);
 // clause of four to seven characters, to the pause of regular verse (before
 // its last three characters when their count is odd, its last two when even,
 // else after its first two); failing that, to the last place where no closing
-// mark would start a row and no opening mark end one. Only when no such place fits do closing marks hang
-// past the edge rather than start the next row.
+// mark would start a row and no opening mark end one. Only when no such place
+// fits do closing marks hang past the edge rather than start the next row.
 qsizetype rowEndFor(const QList<double>& widths, const QList<CellBreak>& breaks, qsizetype from,
                     double width);
 
