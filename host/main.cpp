@@ -6,6 +6,7 @@
 #include "engine/plugins.h"
 #include "host/app_delegate.h"
 #include "host/export_poster_cli.h"
+#include "host/group_store.h"
 #include "host/main_window.h"
 #include "host/print_poem.h"
 #include "host/service_launcher.h"
@@ -297,6 +298,7 @@ int main(int argc, char* argv[]) {
     window.show();
     window.app()->start();
     const int rc = app.exec();
+    host::waitForWidgetPayloads();
     if (auto* prefs = engine::plugins().preferencesStore())
         prefs->flush();
     engine::plugins().clear();

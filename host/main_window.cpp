@@ -141,8 +141,10 @@ void MainWindow::installChannels() {
                 reply(MethodResult::notImplemented());
                 return;
             }
-            storeWidgetPayload(*payload);
-            reply(MethodResult::success(true));
+            // Answered once the payload is on disk, as before, without the UI
+            // thread waiting for the disk.
+            storeWidgetPayloadInBackground(*payload).then(qApp,
+                                                          [reply] { reply(MethodResult::success(true)); });
         } else if (call.method == QLatin1String("getInitialDeepLink")) {
             // The link the program was started with, handed over once.
             if (weak && !weak->m_initialDeepLink.isEmpty())

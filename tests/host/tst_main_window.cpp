@@ -73,6 +73,7 @@ private Q_SLOTS:
     void firstFrameFitsTheScreen();
     void widgetPayloadGoesToTheGroupStore_data();
     void widgetPayloadGoesToTheGroupStore();
+    void widgetPayloadsLandInTheOrderSent();
     void windowGoneAnswersFalse();
 
 private:
@@ -387,6 +388,20 @@ void TstMainWindow::widgetPayloadGoesToTheGroupStore() {
     QVERIFY(f.open(QIODevice::ReadOnly)); // flushed before the answer
     const QJsonObject store = QJsonDocument::fromJson(f.readAll()).object();
     QCOMPARE(store.value("velmo_daily_widget_payload").toString(), payload);
+}
+
+void TstMainWindow::widgetPayloadsLandInTheOrderSent() {
+    // Written off the UI thread: the last of several sent at once is the one stored.
+    MainWindow w;
+    const engine::MethodChannel widget("velmo/widget");
+    std::vector<QCoro::Task<MethodResult>> replies;
+    for (int i = 0; i < 5; ++i)
+        replies.push_back(widget.invoke("updateWidget", QVariantMap{{"payload", QString::number(i)}}));
+    for (auto& reply : replies)
+        QCOMPARE(QCoro::waitFor(std::move(reply)).value, QVariant(true));
+    QFile f(groupStorePath());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QJsonDocument::fromJson(f.readAll()).object().value("velmo_daily_widget_payload").toString(), "4");
 }
 
 void TstMainWindow::windowGoneAnswersFalse() {
