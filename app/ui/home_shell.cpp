@@ -89,7 +89,7 @@ HomeShell::HomeShell(VelmoSkin skin, VelmoAppearanceMode mode, SkinCallback onSk
     m_prepareStep.setInterval(0);
     connect(&m_prepareStep, &QTimer::timeout, this, &HomeShell::prepareWhileLoading);
     m_leaveLoading.setSingleShot(true);
-    m_leaveLoading.setInterval(0);
+    m_leaveLoading.setInterval(1);
     connect(&m_leaveLoading, &QTimer::timeout, this, [this] {
         m_leaveLoadingPending = false;
         m_leavingLoading = true;
@@ -146,7 +146,8 @@ void HomeShell::prepareWhileLoading() {
 
 void HomeShell::leaveLoadingPageNextTurn() {
     // The turn that finished loading (or preparing) has done its share of the
-    // work; the page, shown and drawn, is the next one's.
+    // work; the page, shown and drawn, is the next one's (a millisecond on,
+    // like the turns that then bring it into view).
     m_leaveLoadingPending = true;
     m_leaveLoading.start();
 }

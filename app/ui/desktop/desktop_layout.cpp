@@ -161,12 +161,6 @@ bool DesktopLayout::prepare() {
     // library draws, and drawn together with the rest they made one long step.
     QWidget* const drawn[] = {m_sidebar->listView(), m_sidebar, m_toolbar, m_card, m_translation};
     static_assert(std::size(drawn) == kDrawnParts);
-    if (!m_state->_loading) {
-        // Drawing off screen pays only while the corpus loads: once it is in,
-        // the page's own first paints, a part per turn, fill the same caches.
-        m_renderedParts = kDrawnParts + 1;
-        return false;
-    }
     if (m_renderedParts <= int(std::size(drawn))) {
         QWidget* part = drawn[m_renderedParts - 1];
         ++m_renderedParts;

@@ -29,8 +29,7 @@ public:
     // of what its first showing would otherwise do all at once: opening the
     // faces it draws in, styling each part for the theme (and language) the
     // state asks for now, polishing each part, laying the page out at its
-    // size and, while the corpus still loads, drawing each part once off
-    // screen. False once nothing is left.
+    // size and drawing each part once off screen. False once nothing is left.
     // A theme that changes before the page shows is applied again in full,
     // as refresh() always did.
     bool prepare();
