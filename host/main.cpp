@@ -9,6 +9,7 @@
 #include "host/group_store.h"
 #include "host/main_window.h"
 #include "host/print_poem.h"
+#include "host/process_memory.h"
 #include "host/service_launcher.h"
 #include "host/single_instance.h"
 
@@ -53,21 +54,9 @@ void reportStartup(QObject* context, const char* what) {
     if (qEnvironmentVariableIsEmpty("VELMO_STARTUP_REPORT"))
         return;
     QTimer::singleShot(0, context, [what] {
-        qint64 rss = -1;
-        qint64 peak = -1;
-        if (FILE* f = std::fopen("/proc/self/status", "r")) {
-            char line[256];
-            while (std::fgets(line, sizeof line, f)) {
-                long long kb = 0;
-                if (std::sscanf(line, "VmRSS: %lld kB", &kb) == 1)
-                    rss = kb;
-                else if (std::sscanf(line, "VmHWM: %lld kB", &kb) == 1)
-                    peak = kb;
-            }
-            std::fclose(f);
-        }
+        const host::ProcessMemoryKb memory = host::processMemoryKb();
         std::fprintf(stderr, "velmo-startup: %s rss-kb=%lld peak-kb=%lld longest-pause-ms=%lld\n", what,
-                     (long long)rss, (long long)peak, (long long)g_longestPause);
+                     memory.resident, memory.peak, (long long)g_longestPause);
         std::fflush(stderr);
     });
 }
