@@ -7,6 +7,7 @@
 #include "host/app_delegate.h"
 #include "host/export_poster_cli.h"
 #include "host/group_store.h"
+#include "host/host_style.h"
 #include "host/main_window.h"
 #include "host/print_poem.h"
 #include "host/process_memory.h"
@@ -163,6 +164,7 @@ int main(int argc, char* argv[]) {
     if (exportingPoster)
         return host::runPosterExport(app.arguments());
     host::AppDelegate::attach(app);
+    QApplication::setStyle(host::createHostStyle());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Velmo · 青吟阁 — classical Chinese poetry reader"));

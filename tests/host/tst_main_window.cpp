@@ -4,6 +4,7 @@
 #include "engine/method_channel.h"
 #include "host/app_delegate.h"
 #include "host/group_store.h"
+#include "host/host_style.h"
 #include "host/main_menu.h"
 #include "host/main_window.h"
 #include "host/single_instance.h"
@@ -19,6 +20,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,6 +47,11 @@ QRect available(const QWidget& w) {
     return w.screen()->availableGeometry();
 }
 
+bool imagePluginLoaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+}
+
 } // namespace
 
 class TstMainWindow : public QObject {
@@ -52,6 +59,8 @@ class TstMainWindow : public QObject {
 private Q_SLOTS:
     void init();
     void cleanup();
+    // First: it needs a process that has read no image yet.
+    void windowIsBuiltWithoutImagePlugins();
     void titleAndSettingsByLanguage_data();
     void titleAndSettingsByLanguage();
     void settingsItemAsksAppToOpenSettings();
@@ -89,6 +98,28 @@ void TstMainWindow::init() {
 void TstMainWindow::cleanup() {
     m_plugins.reset();
     m_env.reset();
+}
+
+void TstMainWindow::windowIsBuiltWithoutImagePlugins() {
+    QVERIFY(!imagePluginLoaded());
+    QApplication::setStyle(createHostStyle());
+    {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY2(!imagePluginLoaded(), "building the window read an image file");
+    }
+    // The menu bar's overflow chevron is drawn, and the other standard icons are the platform's.
+    const QImage chevron = QApplication::style()
+                               ->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton)
+                               .pixmap(16, 16)
+                               .toImage();
+    int inked = 0;
+    for (int y = 0; y < chevron.height(); ++y)
+        for (int x = 0; x < chevron.width(); ++x)
+            inked += qAlpha(chevron.pixel(x, y)) > 128;
+    QVERIFY2(inked >= 8, qPrintable(QString::number(inked)));
+    QVERIFY(!QApplication::style()->standardIcon(QStyle::SP_DialogOkButton).isNull());
 }
 
 void TstMainWindow::titleAndSettingsByLanguage_data() {
