@@ -1,6 +1,8 @@
+#include "app/core/services/i18n_extra.h"
 #include "app/core/services/poem_notes_service.h"
 #include "app/core/services/prefs_service.h"
 #include "app/core/state/home_shell_state.h"
+#include "app/core/state/locale_detection.h"
 #include "app/core/utils/web_url.h"
 #include "app/ui/common/controls.h"
 #include "app/ui/common/karaoke_text.h"
@@ -24,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPropertyAnimation>
 #include <QSignalSpy>
 #include <QTest>
@@ -157,6 +160,7 @@ private Q_SLOTS:
     void everyGlyphIsDrawnInFullInk_data();
     void everyGlyphIsDrawnInFullInk();
     void readPoemUsesTheDialectJustChosen();
+    void readAloudMenuIsInTheLanguageShown();
     // A poem without any translation.
     void untranslatedPoemSaysSoAndCannotBePlayed_data();
     void untranslatedPoemSaysSoAndCannotBePlayed();
@@ -823,6 +827,38 @@ void TstDesktopReader::readPoemUsesTheDialectJustChosen() {
     QCOMPARE(server.countTo("/api/tts"), 0);
     const QString chunk = sc.s()._tts.chunks().first().text;
     QVERIFY(player->plays().last().endsWith(VelmoTtsService::_diskKeyFor("zh-HK", chunk) + ".mp3"));
+}
+
+void TstDesktopReader::readAloudMenuIsInTheLanguageShown() {
+    Screen sc("en");
+    auto* button = sc.find<IconButton>("readAloudMenuButton");
+    auto* menu = sc.find<QMenu>("readAloudMenu");
+    auto texts = [menu] {
+        QStringList out;
+        for (QAction* a : menu->actions())
+            out << (a->isSeparator() ? QStringLiteral("--") : a->text() + QLatin1Char('=') + a->data().toString());
+        return out;
+    };
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY(menu->isVisible());
+    const QString stop = QStringLiteral("⏹ ") + I18nExtra::t("en", "stop") + QStringLiteral("=stop");
+    const QStringList en = texts();
+    QCOMPARE(en.size(), 6);
+    QCOMPARE(en.mid(0, 3), QStringList({"CN · Mandarin (Xiaoxiao)=dialect:zh-CN",
+                                        "TW · Taiwan Mandarin (HsiaoChen)=dialect:zh-TW",
+                                        "HK · Cantonese (HiuMaan)=dialect:zh-HK"}));
+    QVERIFY2(en.at(3).endsWith("=trans"), qPrintable(en.at(3)));
+    QCOMPARE(en.mid(4), QStringList({"--", stop}));
+    menu->close();
+
+    // Another language: the next opening lists its texts, once.
+    sc.s()._switchLocale(localeForCode(sc.s()._locales, "zh-HK"), false);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(texts().first(), "CN · 晓晓普通话朗读原诗=dialect:zh-CN");
+    QCOMPARE(texts().last(), QStringLiteral("⏹ ") + I18nExtra::t("zh-HK", "stop") + QStringLiteral("=stop"));
+    QCOMPARE(texts().size(), 6);
+    menu->close();
 }
 
 QTEST_MAIN(TstDesktopReader)

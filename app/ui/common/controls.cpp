@@ -15,6 +15,8 @@ namespace velmo {
 namespace {
 constexpr double kChipHeight = 30;
 constexpr double kDeleteWidth = 20;
+// A space and a small down-pointing triangle, as wide as the text " ▾" was.
+constexpr double kPillChevronWidth = 11;
 } // namespace
 
 void paintSpinner(QPainter& p, const QRectF& box, const QColor& color, int angle) {
@@ -221,6 +223,14 @@ void PillButton::setIconKind(std::optional<Icon> icon) {
     update();
 }
 
+void PillButton::setTrailingChevron(bool on) {
+    if (on == m_chevron)
+        return;
+    m_chevron = on;
+    updateGeometry();
+    update();
+}
+
 void PillButton::setTint(std::optional<QColor> color) {
     if (color == m_tint)
         return;
@@ -254,7 +264,8 @@ QSize PillButton::sizeHint() const {
     const QFontMetricsF fm(m_theme->ui(13.5, QFont::DemiBold));
     const bool hasIcon = m_icon || m_busy;
     const double padding = m_look == Look::text ? 10 : 16;
-    const double w = fm.horizontalAdvance(text()) + 2 * padding + (hasIcon ? 22 : 0);
+    const double w = fm.horizontalAdvance(text()) + 2 * padding + (hasIcon ? 22 : 0) +
+                     (m_chevron ? kPillChevronWidth : 0);
     return QSizeF(std::ceil(w), std::ceil(34 * m_theme->scale)).toSize();
 }
 
@@ -313,9 +324,10 @@ void PillButton::paintEvent(QPaintEvent*) {
     const bool hasIcon = m_icon || m_busy;
     // Narrower than its label (a narrow column): cut it, the tooltip has it whole.
     const double padding = m_look == Look::text ? 10 : 16;
-    const QString label = fm.elidedText(text(), Qt::ElideRight,
-                                        std::max(0.0, width() + 1.0 - 2 * padding - (hasIcon ? 22 : 0)));
-    const double content = fm.horizontalAdvance(label) + (hasIcon ? 22 : 0);
+    const double chevron = m_chevron ? kPillChevronWidth : 0;
+    const QString label = fm.elidedText(
+        text(), Qt::ElideRight, std::max(0.0, width() + 1.0 - 2 * padding - (hasIcon ? 22 : 0) - chevron));
+    const double content = fm.horizontalAdvance(label) + (hasIcon ? 22 : 0) + chevron;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     double x = r.center().x() - content / 2;
     const double iconSize = 16;
@@ -326,9 +338,16 @@ void PillButton::paintEvent(QPaintEvent*) {
         paintIcon(p, *m_icon, iconBox, fg);
     p.setFont(f);
     p.setPen(fg);
-    const QRectF textBox(rtl ? x : x + (hasIcon ? 22 : 0), r.top(), fm.horizontalAdvance(label) + 1,
+    const QRectF textBox(rtl ? x + chevron : x + (hasIcon ? 22 : 0), r.top(), fm.horizontalAdvance(label) + 1,
                          r.height());
     p.drawText(textBox, Qt::AlignCenter, label);
+    if (m_chevron) {
+        const double left = rtl ? x : textBox.left() + fm.horizontalAdvance(label) + 3;
+        const double top = r.center().y() - 1.5;
+        p.setPen(Qt::NoPen);
+        p.setBrush(fg);
+        p.drawPolygon(QPolygonF({QPointF(left, top), QPointF(left + 8, top), QPointF(left + 4, top + 5)}));
+    }
 }
 
 QSize PillButton::minimumSizeHint() const {

@@ -83,6 +83,10 @@ public:
 
     void setLook(Look look);
     void setIconKind(std::optional<Icon> icon);
+    // A small down arrow after the label, for a button that opens a list.
+    // Drawn, not a text arrow: no interface face has one, and finding a face
+    // that does means asking fontconfig about each fallback in turn.
+    void setTrailingChevron(bool on);
     // The colour of text, outline and icon; the accent when unset.
     void setTint(std::optional<QColor> color);
     void setBusy(bool busy);
@@ -108,6 +112,7 @@ private:
     Look m_look;
     std::optional<Icon> m_icon;
     std::optional<QColor> m_tint;
+    bool m_chevron = false;
     bool m_busy = false;
     int m_angle = 0;
     QTimer m_spin;

@@ -38,6 +38,7 @@ TopToolbar::TopToolbar(HomeShellState* state, const ReaderTheme* theme, std::fun
     m_language = new PillButton(theme, PillButton::Look::tonal, this);
     m_language->setObjectName(QStringLiteral("languageButton"));
     m_language->setIconKind(Icon::globe);
+    m_language->setTrailingChevron(true);
     connect(m_language, &PillButton::clicked, this,
             [this] { LanguagePickerSheet::_showLanguagePickerSheet(this, *m_state); });
     flow->addWidget(m_language);
@@ -83,6 +84,7 @@ TopToolbar::TopToolbar(HomeShellState* state, const ReaderTheme* theme, std::fun
     m_menu->setObjectName(QStringLiteral("readAloudMenu"));
     connect(m_readAloud, &IconButton::clicked, this, [this] {
         const QPoint below = m_readAloud->mapToGlobal(QPoint(0, m_readAloud->height() + 4));
+        fillReadAloudMenu();
         m_menu->popup(below);
     });
     connect(m_menu, &QMenu::triggered, this,
@@ -153,8 +155,7 @@ void TopToolbar::refresh() {
     const bool zh = code.startsWith(QLatin1String("zh"));
     if (code != m_localeCode) {
         m_localeCode = code;
-        m_language->setText(ReaderTheme::flagText(loc.flag) + QLatin1Char(' ') + loc.nativeName +
-                            QStringLiteral(" ▾"));
+        m_language->setText(ReaderTheme::flagText(loc.flag) + QLatin1Char(' ') + loc.nativeName);
         m_language->setToolTip(I18nExtra::s(code, QStringLiteral("languageSetting")));
         for (int i = 0; i < m_skins.size(); ++i)
             m_skins[i]->setText(I18nExtra::t(code, QStringLiteral("skin_") + skinKey(kSkins[i])));
@@ -171,25 +172,6 @@ void TopToolbar::refresh() {
         m_settings->setToolTip(I18nExtra::s(code, QStringLiteral("settings")));
         for (QWidget* w : findChildren<QWidget*>())
             w->updateGeometry();
-
-        m_menu->clear();
-        auto add = [this](const QString& text, const QString& value) {
-            QAction* a = m_menu->addAction(text);
-            a->setData(value);
-        };
-        add(zh ? QStringLiteral("CN · 晓晓普通话朗读原诗") : QStringLiteral("CN · Mandarin (Xiaoxiao)"),
-            QStringLiteral("dialect:zh-CN"));
-        add(zh ? QStringLiteral("TW · 晓臻台湾国语朗读原诗")
-               : QStringLiteral("TW · Taiwan Mandarin (HsiaoChen)"),
-            QStringLiteral("dialect:zh-TW"));
-        add(zh ? QStringLiteral("HK · 晓曼香港粤语朗读原诗") : QStringLiteral("HK · Cantonese (HiuMaan)"),
-            QStringLiteral("dialect:zh-HK"));
-        add(ReaderTheme::flagText(loc.flag) + QStringLiteral(" · ") +
-                I18nExtra::t(code, QStringLiteral("play")) + QStringLiteral(" (") + loc.nativeName +
-                QLatin1Char(')'),
-            QStringLiteral("trans"));
-        m_menu->addSeparator();
-        add(QStringLiteral("⏹ ") + I18nExtra::t(code, QStringLiteral("stop")), QStringLiteral("stop"));
     }
     for (int i = 0; i < m_skins.size(); ++i)
         m_skins[i]->setSelected(kSkins[i] == s.skin());
@@ -203,6 +185,36 @@ void TopToolbar::refresh() {
     const bool marked = poem && s._bookmarks.contains(poem->id);
     m_bookmark->setIconKind(marked ? Icon::bookmarkFilled : Icon::bookmark);
     m_bookmark->setTint(marked ? std::optional<QColor>(m_theme->pal.accent) : std::nullopt);
+}
+
+void TopToolbar::fillReadAloudMenu() {
+    // Filled when it opens: the stop item's symbol is in none of the
+    // interface's faces, and laying the menu out with the page would send
+    // start-up looking through every fallback face for it.
+    const LocaleItem& loc = m_state->_activeLocale;
+    const QString code = loc.code;
+    if (code == m_menuLocaleCode && !m_menu->isEmpty())
+        return;
+    m_menuLocaleCode = code;
+    const bool zh = code.startsWith(QLatin1String("zh"));
+    m_menu->clear();
+    auto add = [this](const QString& text, const QString& value) {
+        QAction* a = m_menu->addAction(text);
+        a->setData(value);
+    };
+    add(zh ? QStringLiteral("CN · 晓晓普通话朗读原诗") : QStringLiteral("CN · Mandarin (Xiaoxiao)"),
+        QStringLiteral("dialect:zh-CN"));
+    add(zh ? QStringLiteral("TW · 晓臻台湾国语朗读原诗")
+           : QStringLiteral("TW · Taiwan Mandarin (HsiaoChen)"),
+        QStringLiteral("dialect:zh-TW"));
+    add(zh ? QStringLiteral("HK · 晓曼香港粤语朗读原诗") : QStringLiteral("HK · Cantonese (HiuMaan)"),
+        QStringLiteral("dialect:zh-HK"));
+    add(ReaderTheme::flagText(loc.flag) + QStringLiteral(" · ") +
+            I18nExtra::t(code, QStringLiteral("play")) + QStringLiteral(" (") + loc.nativeName +
+            QLatin1Char(')'),
+        QStringLiteral("trans"));
+    m_menu->addSeparator();
+    add(QStringLiteral("⏹ ") + I18nExtra::t(code, QStringLiteral("stop")), QStringLiteral("stop"));
 }
 
 void TopToolbar::chooseReadAloud(const QString& value) {

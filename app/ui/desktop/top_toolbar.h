@@ -32,9 +32,15 @@ public:
     void applyTheme();
     // The read-aloud menu's items act through this, by value ("dialect:zh-HK", "trans", "stop").
     void chooseReadAloud(const QString& value);
-    QMenu* readAloudMenu() const { return m_menu; }
+    // Its items are those of the language shown now (filled on the way out, as when it opens).
+    QMenu* readAloudMenu() {
+        fillReadAloudMenu();
+        return m_menu;
+    }
 
 private:
+    void fillReadAloudMenu();
+
     HomeShellState* m_state;
     const ReaderTheme* m_theme;
     std::function<void(VelmoSkin)> m_onSkin;
@@ -55,6 +61,7 @@ private:
     PillButton* m_share;
     IconButton* m_settings;
     QString m_localeCode;
+    QString m_menuLocaleCode;
 };
 
 } // namespace velmo
