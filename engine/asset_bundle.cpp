@@ -1,6 +1,7 @@
 #include "engine/asset_bundle.h"
 
 #include "engine/future_wait.h"
+#include "engine/large_buffers.h"
 #include "velmo_build_config.h"
 
 #include <QCoreApplication>
@@ -8,8 +9,36 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
+#include <limits>
 
 namespace velmo::engine {
+
+namespace {
+
+// Slack after the bytes read: parsers that scan in wide steps may read that
+// far past the end, and the corpus parser otherwise copies the whole text.
+constexpr qsizetype kReadSlack = 64;
+
+QByteArray readWhole(QFile& f) {
+    const qint64 size = f.size();
+    if (f.isSequential() || size <= 0 || size > std::numeric_limits<qsizetype>::max() - kReadSlack)
+        return f.readAll();
+    QByteArray bytes;
+    bytes.reserve(qsizetype(size) + kReadSlack);
+    bytes.resize(qsizetype(size));
+    preferHugePages(bytes.data(), size_t(size));
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 got = f.read(bytes.data() + done, size - done);
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    bytes.resize(qsizetype(done)); // a file cut short meanwhile: what was there
+    return bytes;
+}
+
+} // namespace
 
 QString AssetBundle::root() {
     const QString env = qEnvironmentVariable("VELMO_ASSETS_DIR");
@@ -50,7 +79,7 @@ AssetData AssetBundle::loadSync(const QString& key) {
         out.error = f.errorString();
         return out;
     }
-    out.bytes = f.readAll();
+    out.bytes = readWhole(f);
     if (f.error() != QFileDevice::NoError) {
         out.bytes.reset();
         out.error = f.errorString();

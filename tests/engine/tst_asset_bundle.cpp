@@ -9,6 +9,8 @@ class TstAssetBundle : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void readsFromTheOverriddenRoot();
+    void readsLargeAndEmptyFilesWholeWithSlack_data();
+    void readsLargeAndEmptyFilesWholeWithSlack();
     void refusesKeysOutsideTheRoot_data();
     void refusesKeysOutsideTheRoot();
 };
@@ -33,6 +35,30 @@ void TstAssetBundle::readsFromTheOverriddenRoot() {
         QCOMPARE(again.bytes.value_or(QByteArray()), QByteArray("[1]"));
         QCOMPARE(key, QStringLiteral("assets/data/x.json"));
     }
+}
+
+void TstAssetBundle::readsLargeAndEmptyFilesWholeWithSlack_data() {
+    QTest::addColumn<int>("size");
+    QTest::newRow("empty") << 0;
+    QTest::newRow("one byte") << 1;
+    QTest::newRow("five MiB and a bit") << (5 << 20) + 3;
+}
+
+void TstAssetBundle::readsLargeAndEmptyFilesWholeWithSlack() {
+    QFETCH(int, size);
+    velmo::test::TempEnv env;
+    env.useOwnAssets();
+    QByteArray text(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        text[i] = char('a' + (i * 7) % 26);
+    env.writeAsset(QStringLiteral("data/big.json"), text);
+    const AssetData read = AssetBundle::loadSync(QStringLiteral("assets/data/big.json"));
+    QVERIFY(read.bytes);
+    QCOMPARE(read.bytes->size(), size);
+    QVERIFY(*read.bytes == text);
+    // The corpus parser reads up to 64 bytes past the end; with that slack it parses in place.
+    if (size > 0)
+        QVERIFY2(read.bytes->capacity() - read.bytes->size() >= 64, qPrintable(QString::number(read.bytes->capacity())));
 }
 
 void TstAssetBundle::refusesKeysOutsideTheRoot_data() {

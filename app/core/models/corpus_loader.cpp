@@ -2,6 +2,7 @@
 
 #include "app/core/models/record_limits.h"
 #include "app/core/utils/parallel_ranges.h"
+#include "engine/large_buffers.h"
 
 #include <QHash>
 #include <QMutex>
@@ -411,6 +412,14 @@ CorpusParseResult loadCorpus(const QByteArray& utf8, const CorpusLoadOptions& op
     dom::parser parser;
     {
         dom::element root;
+        // The parser's buffers are sized for the whole text and filled once:
+        // huge pages spare the faults of filling them a page at a time.
+        if (parser.allocate(size) == simdjson::SUCCESS && parser.doc.allocate(size) == simdjson::SUCCESS) {
+            engine::preferHugePagesForAllocation(parser.doc.tape.get());
+            engine::preferHugePagesForAllocation(parser.doc.string_buf.get());
+            if (parser.implementation)
+                engine::preferHugePagesForAllocation(parser.implementation->structural_indexes.get());
+        }
         // simdjson validates the UTF-8 of the whole text, strings or not.
         const simdjson::error_code code = parser.parse(data, size, !padded).get(root);
         if (code != simdjson::SUCCESS) {
