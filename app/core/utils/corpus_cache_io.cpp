@@ -2,12 +2,14 @@
 
 #include "app/core/models/corpus_loader.h"
 #include "engine/future_wait.h"
+#include "engine/large_buffers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <cstdio>
 
 namespace velmo {
@@ -29,14 +31,20 @@ std::optional<QByteArray> readWhole(const QString& path) {
     // copy hundreds of megabytes first.
     QByteArray bytes;
     bytes.reserve(qsizetype(size) + corpusParsePadding());
-    for (;;) {
+    bytes.resize(qsizetype(size));
+    engine::preferHugePages(bytes.data(), size_t(size));
+    // Straight into place, a slice at a time. The cache is replaced by a
+    // rename, never rewritten in place: the open file keeps its size.
+    qsizetype done = 0;
+    while (done < bytes.size()) {
         if (corpusWorkCancelled())
             return std::nullopt;
-        const QByteArray slice = file.read(kSlice);
-        if (slice.isEmpty())
+        const qint64 got = file.read(bytes.data() + done, std::min<qint64>(kSlice, bytes.size() - done));
+        if (got <= 0)
             break;
-        bytes += slice;
+        done += qsizetype(got);
     }
+    bytes.resize(done);
     if (file.error() != QFileDevice::NoError || !holdsMoreThan100Characters(bytes))
         return std::nullopt;
     return bytes;

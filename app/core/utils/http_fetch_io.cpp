@@ -2,6 +2,7 @@
 
 #include "app/core/utils/reply_wait.h"
 #include "engine/future_wait.h"
+#include "engine/large_buffers.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -52,6 +53,7 @@ constexpr qint64 kJoinOnWorkerFrom = qint64(1) << 20;
 QByteArray joinParts(QByteArrayList parts, qint64 total) {
     QByteArray all;
     all.reserve(qsizetype(total));
+    engine::preferHugePages(all.data(), size_t(total));
     for (QByteArray& part : parts) {
         all += part;
         part = QByteArray();
