@@ -458,7 +458,7 @@ CorpusParseResult loadCorpus(const QByteArray& utf8, const CorpusLoadOptions& op
     if (options.threads == 1)
         build(0, count);
     else
-        forEachRange(count, build);
+        forEachRange(count, build, 20'000, RangeWork::background);
     if (g_cancelled) {
         result.error = QStringLiteral("cancelled");
         return result;

@@ -139,7 +139,7 @@ Index buildIndex(const QList<Poem>& poems, const CharLexicon& lexicon,
     index.keys.resize(poems.size());
     Keys* out = index.keys.data();
     // A large corpus is split over a few threads, each with its own caches.
-    forEachRange(poems.size(), [&](qsizetype begin, qsizetype end) {
+    const auto keysRange = [&](qsizetype begin, qsizetype end) {
         // Many poems share an author: each name is converted once.
         QHash<QString, std::pair<QString, QByteArray>> authors;
         SyllableCache syllables;
@@ -166,7 +166,8 @@ Index buildIndex(const QList<Poem>& poems, const CharLexicon& lexicon,
                 k.englishText = e.text.toLower();
             }
         }
-    });
+    };
+    forEachRange(poems.size(), keysRange, 20'000, RangeWork::background);
     return index;
 }
 

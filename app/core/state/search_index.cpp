@@ -94,7 +94,7 @@ SearchIndex buildSearchIndex(const QList<Poem>& poems) {
     qint32* lowered = index.m_lowered.data();
     QMutex lock;
     QList<detail::PoemSearchEntry>& entries = index.m_entries;
-    forEachRange(poems.size(), [&poems, lowered, &lock, &entries](qsizetype begin, qsizetype end) {
+    const auto indexRange = [&poems, lowered, &lock, &entries](qsizetype begin, qsizetype end) {
         QList<std::pair<qsizetype, detail::PoemSearchEntry>> mine;
         for (qsizetype i = begin; i < end; ++i) {
             // On quit the half-built index is thrown away unseen.
@@ -121,7 +121,8 @@ SearchIndex buildSearchIndex(const QList<Poem>& poems) {
             lowered[i] = qint32(entries.size());
             entries.append(std::move(e));
         }
-    });
+    };
+    forEachRange(poems.size(), indexRange, 20'000, RangeWork::background);
     // Poems the build did not reach would pass unlowered for finished ones.
     if (corpusWorkCancelled())
         return {};
