@@ -15,7 +15,9 @@ namespace velmo::engine {
 // thousands of page faults, which on some virtual machines cost more than the
 // parsing that fills it. Only whole 2 MiB blocks inside the buffer are
 // affected; elsewhere, or where the system offers no huge pages, nothing
-// changes. Header-only: the service compiles the corpus loader on its own.
+// changes. The advice stays with those addresses once the buffer is freed, so
+// use it for buffers of megabytes that are filled whole, not for small ones.
+// Header-only: the service compiles the corpus loader on its own.
 inline void preferHugePages(void* data, std::size_t size) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
