@@ -851,6 +851,13 @@ void TstDesktopReader::readAloudMenuIsInTheLanguageShown() {
     QCOMPARE(en.mid(4), QStringList({"--", stop}));
     menu->close();
 
+    // Reached with Tab, the button takes Space: the menu opens and the poem is not read.
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Space);
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(sc.s()._tts.state(), PoemPlaybackState::idle);
+    menu->close();
+
     // Another language: the next opening lists its texts, once.
     sc.s()._switchLocale(localeForCode(sc.s()._locales, "zh-HK"), false);
     QTest::mouseClick(button, Qt::LeftButton);

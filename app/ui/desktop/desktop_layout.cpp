@@ -8,6 +8,8 @@
 #include "app/ui/desktop/top_toolbar.h"
 #include "app/ui/desktop/translation_panel.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QListView>
@@ -75,7 +77,16 @@ DesktopLayout::DesktopLayout(HomeShellState* state, std::function<void(VelmoSkin
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, m_sidebar, &SidebarView::focusSearch);
     auto* space = new QShortcut(QKeySequence(Qt::Key_Space), this);
-    connect(space, &QShortcut::activated, this, &DesktopLayout::togglePoemReading);
+    connect(space, &QShortcut::activated, this, [this] {
+        // A button reached with Tab takes the key, as it would without the
+        // shortcut: Space presses it rather than reading the poem.
+        auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        if (button && isAncestorOf(button) && button->isVisible() && button->isEnabled()) {
+            button->click();
+            return;
+        }
+        togglePoemReading();
+    });
     auto* previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up), this);
     connect(previous, &QShortcut::activated, this, [this] { m_state->selectAdjacentPoem(-1); });
     auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down), this);
