@@ -836,7 +836,8 @@ void TstDesktopReader::readAloudMenuIsInTheLanguageShown() {
     auto texts = [menu] {
         QStringList out;
         for (QAction* a : menu->actions())
-            out << (a->isSeparator() ? QStringLiteral("--") : a->text() + QLatin1Char('=') + a->data().toString());
+            out << (a->isSeparator() ? QStringLiteral("--")
+                                     : a->text() + QLatin1Char('=') + a->data().toString());
         return out;
     };
     QTest::mouseClick(button, Qt::LeftButton);
@@ -863,7 +864,8 @@ void TstDesktopReader::readAloudMenuIsInTheLanguageShown() {
     QTest::mouseClick(button, Qt::LeftButton);
     QTRY_VERIFY(menu->isVisible());
     QCOMPARE(texts().first(), "CN · 晓晓普通话朗读原诗=dialect:zh-CN");
-    QCOMPARE(texts().last(), QStringLiteral("⏹ ") + I18nExtra::t("zh-HK", "stop") + QStringLiteral("=stop"));
+    QCOMPARE(texts().last(),
+             QStringLiteral("⏹ ") + I18nExtra::t("zh-HK", "stop") + QStringLiteral("=stop"));
     QCOMPARE(texts().size(), 6);
     menu->close();
 }
@@ -935,7 +937,8 @@ void TstDesktopReader::countLineFitsBesideTheLogo() {
     // Never cut off at the sidebar's edge: the line fits the label, and the
     // count comes whole whether or not the note has room beside it.
     QVERIFY(count->fontMetrics().horizontalAdvance(count->text()) <= count->contentsRect().width());
-    QVERIFY2(count->text().startsWith(QString::number(sc.s()._poems.size()) + " "), qPrintable(count->text()));
+    QVERIFY2(count->text().startsWith(QString::number(sc.s()._poems.size()) + " "),
+             qPrintable(count->text()));
     QCOMPARE(count->text().contains(note), noteShown);
     // What gave way stays at hand.
     QCOMPARE(count->toolTip().contains(note), !noteShown);
