@@ -1,5 +1,7 @@
 // Start to first frame, and the memory held once the corpus is whole, for
 //   - a minimal Qt Widgets program showing one label (the floor),
+//   - the same program loading velmo's libraries and showing one line in each
+//     face of velmo's first screen (the floor for that screen),
 //   - velmo with the bundled corpus, and
 //   - velmo with a synthetic corpus of 330,000 poems in the update cache,
 // plus how long velmo takes to end when asked to quit while that corpus loads.
@@ -135,7 +137,7 @@ Run runOnce(const QString& program, const QStringList& args, const Sandbox& box,
 std::map<std::string, double> g_means;
 
 void report(benchmark::State& state, const std::string& name, const std::vector<Run>& runs) {
-    double frame = 0, rss = 0, peak = 0, quit = 0, pause = 0, whole = 0, wholeRss = 0;
+    double frame = 0, rss = 0, peak = 0, quit = 0, pause = -1, whole = 0, wholeRss = 0;
     int n = 0, wholeN = 0;
     for (const Run& r : runs) {
         if (!r.ok)
@@ -167,7 +169,7 @@ void report(benchmark::State& state, const std::string& name, const std::vector<
         g_means[name + ".whole"] = whole / wholeN;
         g_means[name + ".wholeRss"] = wholeRss / wholeN;
     }
-    if (pause >= 0 && name != "label") {
+    if (pause >= 0) {
         state.counters["longest_ui_pause_ms"] = pause;
         g_means[name + ".pause"] = pause;
     }
@@ -196,6 +198,11 @@ QStringList screenshotArgs(const Sandbox& box) {
 void BM_MinimalLabel(benchmark::State& state) {
     const Sandbox box;
     runMany(state, "label", binDir() + QStringLiteral("/bench_min_label"), {}, box);
+}
+
+void BM_FloorOfFirstScreen(benchmark::State& state) {
+    const Sandbox box;
+    runMany(state, "faces", binDir() + QStringLiteral("/bench_min_faces"), {}, box);
 }
 
 void BM_VelmoBundled(benchmark::State& state) {
@@ -249,15 +256,20 @@ void BM_Velmo330kQuitWhileLoading(benchmark::State& state) {
 }
 
 BENCHMARK(BM_MinimalLabel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FloorOfFirstScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_VelmoBundled)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Velmo330k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Velmo330kQuitWhileLoading)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A goal of 0 prints the ratio alone.
 void printRatio(const char* what, const std::string& a, const std::string& b, double goal) {
     if (!g_means.count(a) || !g_means.count(b) || g_means[b] <= 0)
         return;
     const double r = g_means[a] / g_means[b];
-    std::printf("%-58s %6.2fx  (goal <= %.1fx) %s\n", what, r, goal, r <= goal ? "met" : "NOT MET");
+    if (goal <= 0)
+        std::printf("%-58s %6.2fx\n", what, r);
+    else
+        std::printf("%-58s %6.2fx  (goal <= %.1fx) %s\n", what, r, goal, r <= goal ? "met" : "NOT MET");
 }
 
 } // namespace
@@ -271,6 +283,9 @@ int main(int argc, char** argv) {
     printRatio("start to first frame, 330k poems / bundled corpus", "330k.frame", "bundled.frame", 2.0);
     printRatio("start to first frame, bundled corpus / one-label Qt program", "bundled.frame", "label.frame",
                1.5);
+    // What the 1.5x leaves room for: velmo's libraries and faces alone take this much of it.
+    printRatio("  floor: velmo's libraries and faces, no page / one-label", "faces.frame", "label.frame", 0);
+    printRatio("  bundled corpus / that floor", "bundled.frame", "faces.frame", 0);
     // A large corpus shows its first poems first: memory is compared once the whole is in.
     printRatio("resident memory, 330k poems whole / corpus file", "330k.wholeRss", "330k.file", 1.5);
     if (g_means.count("330k.whole"))
