@@ -15,6 +15,10 @@ namespace velmo::engine {
 std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return QStringLiteral("cannot create the folder of %1").arg(path);
+    // The temporary file is renamed onto path: a FIFO, a device or a socket
+    // there would be replaced by a plain file instead of being written to.
+    if (const QFileInfo target(path); target.exists() && !target.isFile())
+        return QStringLiteral("%1 is not a regular file").arg(path);
     // Unbuffered, so a failing write is seen by the write call itself: with
     // Qt's buffer a full disk only shows in the final flush, which QSaveFile
     // does not count against the commit.

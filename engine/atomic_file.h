@@ -9,7 +9,9 @@ namespace velmo::engine {
 // Replaces the file at path with bytes in one step: the bytes go to a
 // temporary file beside it, and only when every write, the flush and the sync
 // succeeded is it moved onto path. On any failure path stays exactly as it
-// was, the temporary file is removed, and the reason is returned.
+// was, the temporary file is removed, and the reason is returned. A path that
+// names something other than a regular file (a folder, a FIFO, a device) is
+// refused; a symbolic link is followed to the file it names.
 std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes);
 
 // Moves a file that could not be read out of the way as

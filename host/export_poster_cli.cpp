@@ -126,7 +126,7 @@ int runPosterExport(const QStringList& arguments) {
     }
     const LocaleItem* locale = nullptr;
     for (const LocaleItem& l : *catalogue.locales)
-        if (l.code == code)
+        if (l.code.compare(code, Qt::CaseInsensitive) == 0) // addresses spell them in lower case
             locale = &l;
     if (!locale)
         return fail(QStringLiteral("no language with the code \"%1\"").arg(code), 64);

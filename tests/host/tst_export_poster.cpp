@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <sys/stat.h>
 
 class TstExportPoster : public QObject {
     Q_OBJECT
@@ -15,6 +16,7 @@ private Q_SLOTS:
     void writesThePoster();
     void refusesWhatItCannotDo_data();
     void refusesWhatItCannotDo();
+    void leavesASpecialFileAlone();
 };
 
 namespace {
@@ -52,6 +54,9 @@ void TstExportPoster::writesThePoster_data() {
         << QStringList{"--export-poster", "JINGYESI",     "--locale", "en", "--preset",   "16:9",
                        "--template",      "obsidianGold", "--codes",  "on", "--phonetic", "off"}
         << "Velmo_jingyesi_en_xFacebook.png" << 16.0 / 9.0;
+    QTest::newRow("language code in lower case, as addresses spell it")
+        << QStringList{"--export-poster", "jingyesi", "--locale", "zh-hk"}
+        << "Velmo_jingyesi_zh-hk_xiaohongshuWechat.png" << 0.75;
     QTest::newRow("long poem as a scroll")
         << QStringList{"--export-poster", "lisao", "--locale", "zh-TW", "--preset", "9:16"}
         << "Velmo_lisao_zh-tw_scroll.png" << 0.0;
@@ -103,6 +108,21 @@ void TstExportPoster::refusesWhatItCannotDo() {
     QVERIFY(r.out.isEmpty());
     QCOMPARE(r.err.trimmed().count('\n'), 0);
     QVERIFY(r.err.startsWith("velmo: "));
+}
+
+// The poster goes to a temporary file renamed onto --out: a FIFO (or a device)
+// there must not be replaced by a plain file.
+void TstExportPoster::leavesASpecialFileAlone() {
+    velmo::test::TempEnv env;
+    const QString fifo = env.path() + "/poster.fifo";
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const Run r = runVelmo(env, {"--export-poster", "jingyesi", "--locale", "en", "--out", fifo});
+    QVERIFY(r.exitCode != 0);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.startsWith("velmo: ") && r.err.contains("not a regular file"), qPrintable(r.err));
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
 }
 
 QTEST_GUILESS_MAIN(TstExportPoster)

@@ -29,7 +29,8 @@ struct ShareSaveResult {
 QCoro::Task<ShareSaveResult> saveAndSharePngImpl(QByteArray bytes, QString fileName, QString shareText);
 
 // Writes bytes to path through a temporary file renamed onto it; makes the
-// parent folders. The error text when it fails.
+// parent folders and refuses a path that is not a regular file. The error
+// text when it fails.
 std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes);
 
 } // namespace velmo

@@ -1,9 +1,9 @@
 #include "app/core/utils/share_saver.h"
+#include "engine/atomic_file.h"
 #include "engine/plugins.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace velmo {
@@ -12,16 +12,8 @@ std::optional<QString> writeFileAtomically(const QString& path, const QByteArray
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return QStringLiteral("cannot create folder %1").arg(folder);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return QStringLiteral("cannot write %1: %2").arg(path, why);
-    }
-    if (!file.commit())
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    if (const std::optional<QString> why = engine::writeFileAtomically(path, bytes))
+        return QStringLiteral("cannot write %1: %2").arg(path, *why);
     return std::nullopt;
 }
 
