@@ -7,6 +7,7 @@
 #include "tests/support/fakes.h"
 #include "tests/support/temp_env.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -67,6 +68,7 @@ private Q_SLOTS:
     void saveWritesThePosterAndShares();
     void closingDuringExportIsSafe();
     void compactBelow600();
+    void keyboardReachesAndPressesTheOptions();
 };
 
 void TstShareDialog::toolbarOpensCardForShortPoem() {
@@ -182,6 +184,36 @@ void TstShareDialog::compactBelow600() {
     QVERIFY(d);
     QVERIFY(d->isCompact());
     QCOMPARE(d->findChild<Chip*>("sharePreset_xiaohongshuWechat")->text(), "3:4");
+}
+
+// Tab walks from the toggles straight into the template chips (the row's
+// scroll area takes no stop of its own), and Return presses the chip reached:
+// it used to go to the dialog instead.
+void TstShareDialog::keyboardReachesAndPressesTheOptions() {
+    Fixture f;
+    QVERIFY(f.start());
+    f.shell.state()._openPoemBySlug("jingyesi");
+    ShareCardDialog* d = f.openFromToolbar();
+    QVERIFY(d);
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    d->activateWindow();
+    QTRY_VERIFY(d->isActiveWindow());
+    auto* cangjie = d->findChild<QWidget*>("shareToggleCangjie");
+    cangjie->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(cangjie->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), d->findChild<QWidget*>("shareTemplate_riceInk"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), d->findChild<QWidget*>("shareTemplate_songCeladon"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(d->state().cardTemplate(), ShareCardTemplate::songCeladon);
+    QVERIFY(d->isVisible());
+
+    const bool cangjieShown = d->state().showCangjie();
+    cangjie->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cangjie, Qt::Key_Enter, Qt::KeypadModifier);
+    QTRY_COMPARE(d->state().showCangjie(), !cangjieShown);
+    QVERIFY(d->isVisible());
 }
 
 QTEST_MAIN(TstShareDialog)

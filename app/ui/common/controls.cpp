@@ -3,6 +3,7 @@
 #include "app/core/theme/contrast.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -184,7 +185,23 @@ QSize Chip::minimumSizeHint() const {
     return {std::min(full.width(), least), full.height()};
 }
 
+bool pressOnReturn(QAbstractButton* button, QEvent* e) {
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(e);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+        (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !button->isEnabled())
+        return false;
+    // Taking the override keeps a window shortcut on Return from having the key.
+    e->accept();
+    if (e->type() == QEvent::KeyPress && !key->isAutoRepeat())
+        button->animateClick();
+    return true;
+}
+
 bool Chip::event(QEvent* e) {
+    if (pressOnReturn(this, e))
+        return true;
     if (e->type() == QEvent::ToolTip && toolTip().isEmpty() && width() < sizeHint().width()) {
         QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), text(), this);
         return true;
@@ -264,8 +281,8 @@ QSize PillButton::sizeHint() const {
     const QFontMetricsF fm(m_theme->ui(13.5, QFont::DemiBold));
     const bool hasIcon = m_icon || m_busy;
     const double padding = m_look == Look::text ? 10 : 16;
-    const double w = fm.horizontalAdvance(text()) + 2 * padding + (hasIcon ? 22 : 0) +
-                     (m_chevron ? kPillChevronWidth : 0);
+    const double w =
+        fm.horizontalAdvance(text()) + 2 * padding + (hasIcon ? 22 : 0) + (m_chevron ? kPillChevronWidth : 0);
     return QSizeF(std::ceil(w), std::ceil(34 * m_theme->scale)).toSize();
 }
 
@@ -358,6 +375,8 @@ QSize PillButton::minimumSizeHint() const {
 }
 
 bool PillButton::event(QEvent* e) {
+    if (pressOnReturn(this, e))
+        return true;
     if (e->type() == QEvent::ToolTip && toolTip().isEmpty() && width() < sizeHint().width()) {
         QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), text(), this);
         return true;
@@ -372,6 +391,10 @@ IconButton::IconButton(const ReaderTheme* theme, Icon icon, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
+}
+
+bool IconButton::event(QEvent* e) {
+    return pressOnReturn(this, e) || QAbstractButton::event(e);
 }
 
 void IconButton::setIconKind(Icon icon) {

@@ -28,6 +28,11 @@ struct ToldSizes {
     }
 };
 
+// Return and Enter press a button reached with Tab, as Space does; Qt leaves
+// them to the window (in a dialog, its default button) for every button but a
+// push button. For a button's event(): true when it took the event.
+bool pressOnReturn(QAbstractButton* button, QEvent* e);
+
 // A rounded chip: a choice among several, an on/off toggle, an action, or an
 // active filter with a delete button at its trailing end.
 class Chip : public QAbstractButton {
@@ -131,6 +136,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    bool event(QEvent* e) override;
     void enterEvent(QEnterEvent*) override { update(); }
     void leaveEvent(QEvent*) override { update(); }
 

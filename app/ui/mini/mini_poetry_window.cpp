@@ -222,8 +222,9 @@ void MiniPoetryWindow::_buildMiniPoetryWindow(const VelmoPalette& pal, const Loc
 
     m_card->setStyleSheet(
         QStringLiteral("#miniCard { background: %1; border: 1.2px solid %2; border-radius: 14px; }"
-                       "QToolButton { border: none; padding: 2px; }")
-            .arg(css(pal.surface), css(withAlpha(pal.accent, 0.3))));
+                       "QToolButton { border: none; padding: 2px; border-radius: 6px; }"
+                       "QToolButton:focus { border: 1px solid %3; padding: 1px; }")
+            .arg(css(pal.surface), css(withAlpha(pal.accent, 0.3)), css(withAlpha(pal.accent, 0.8))));
     m_divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(css(pal.border)));
 
     if (!m_hasLogo || m_logoSkin != m_state.skin()) {

@@ -47,6 +47,8 @@ QScrollArea* sideways(QWidget* content, QWidget* parent, const ReaderTheme& them
     area->setFrameShape(QFrame::NoFrame);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Tab goes to the chips themselves, and the area scrolls to the one it reaches.
+    area->setFocusPolicy(Qt::NoFocus);
     styleThinScroll(area, theme);
     // Room for the scroll bar below the chips when they overflow.
     area->setFixedHeight(content->sizeHint().height() + area->horizontalScrollBar()->sizeHint().height() + 4);
@@ -143,10 +145,20 @@ void TemplateChip::paintEvent(QPaintEvent*) {
     p.setPen(QPen(m_selected ? pal.accent : col.accent, m_selected ? 2.2 : 1.5));
     p.setBrush(col.background);
     p.drawEllipse(dot);
+    if (hasFocus()) {
+        p.setPen(QPen(ReaderTheme::withAlpha(pal.accent, 0.8), 1.5));
+        p.setBrush(Qt::NoBrush);
+        const QRectF ring = r.adjusted(2, 2, -2, -2);
+        p.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
+    }
     p.setFont(m_theme->ui(13, m_selected ? QFont::Bold : QFont::Medium));
     p.setPen(pal.ink);
     p.drawText(QRectF(dot.right() + 8, r.top(), r.right() - dot.right() - 8, r.height()), Qt::AlignVCenter,
                text());
+}
+
+bool TemplateChip::event(QEvent* e) {
+    return pressOnReturn(this, e) || QAbstractButton::event(e);
 }
 
 // ---- ShareCardDialog ----

@@ -51,6 +51,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    bool event(QEvent* e) override;
 
 private:
     const ReaderTheme* m_theme;
