@@ -60,6 +60,7 @@ class TstStartup : public QObject {
 private Q_SLOTS:
     void firstRun();
     void savedChoicesWin();
+    void removedBookmarksStayRemoved();
     void savedAutoFollowsTheSystem();
     void localeAndDialect_data();
     void localeAndDialect();
@@ -125,6 +126,15 @@ void TstStartup::savedChoicesWin() {
     QVERIFY(s._showCangjie); // not saved: the locale's default
     QVERIFY(s._useQuick);
     QCOMPARE(s._bookmarks.ids(), QStringList{"chunxiao"});
+}
+
+// A user who removed every bookmark does not get the first-run one back.
+void TstStartup::removedBookmarksStayRemoved() {
+    Fixture f;
+    f.plugins.prefs->m_values.insert(prefkeys::bookmarks, QStringList{});
+    HomeShellState s;
+    load(s);
+    QVERIFY(s._bookmarks.isEmpty());
 }
 
 void TstStartup::savedAutoFollowsTheSystem() {

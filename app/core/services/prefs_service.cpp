@@ -88,6 +88,10 @@ QCoro::Task<BookmarkSet> LocalPrefs::loadBookmarks() {
     co_return set;
 }
 
+QCoro::Task<bool> LocalPrefs::bookmarksSaved() {
+    co_return read<QStringList>(prefkeys::bookmarks).has_value();
+}
+
 QCoro::Task<> LocalPrefs::saveBookmarks(BookmarkSet bookmarks) {
     write(prefkeys::bookmarks, bookmarks.ids());
     co_return;

@@ -43,6 +43,9 @@ public:
     static QCoro::Task<std::optional<QString>> loadTtsDialect();
     static QCoro::Task<> saveTtsDialect(QString dialect);
     static QCoro::Task<BookmarkSet> loadBookmarks();
+    // Whether a bookmark list was ever saved, an empty one included: the
+    // first-run bookmark is for a user who never chose, not one who removed all.
+    static QCoro::Task<bool> bookmarksSaved();
     static QCoro::Task<> saveBookmarks(BookmarkSet bookmarks);
     static QCoro::Task<AnnotationToggles> loadAnnotationToggles();
     static QCoro::Task<> saveAnnotationToggles(bool cangjie, bool phonetic, bool quick);

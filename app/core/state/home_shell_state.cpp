@@ -252,7 +252,8 @@ QCoro::Task<> HomeShellState::_loadData() {
             co_return;
         }
         if (!bundled.parsed) {
-            bundled.parsed = co_await engine::untilFinished(QtConcurrent::run(parseCorpus, *corpusData.bytes));
+            bundled.parsed =
+                co_await engine::untilFinished(QtConcurrent::run(parseCorpus, *corpusData.bytes));
             if (gone())
                 co_return;
         }
@@ -313,6 +314,7 @@ QCoro::Task<> HomeShellState::_loadData() {
     if (gone())
         co_return;
     const BookmarkSet savedBookmarks = co_await LocalPrefs::loadBookmarks();
+    const bool bookmarksChosen = co_await LocalPrefs::bookmarksSaved();
     if (gone())
         co_return;
     const AnnotationToggles toggles = co_await LocalPrefs::loadAnnotationToggles();
@@ -342,8 +344,8 @@ QCoro::Task<> HomeShellState::_loadData() {
     _showPhonetic = toggles.phonetic.value_or(true);
     _showCangjie = toggles.cangjie.value_or(_activeLocale.defaultCangjie);
     _useQuick = toggles.quick.value_or(false);
-    if (!savedBookmarks.isEmpty())
-        _bookmarks = savedBookmarks;
+    if (!savedBookmarks.isEmpty() || bookmarksChosen)
+        _bookmarks = savedBookmarks; // a saved empty list stays empty: the user removed them all
     else
         _bookmarks.insert(_poems.constFirst().id); // in memory only until the user changes a bookmark
     const Poem& first = _poems.at(initialIndex);
