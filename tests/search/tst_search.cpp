@@ -121,6 +121,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("title pinyin") << u("jingyesi") << u("all") << QStringList{u("jingyesi")};
         QTest::newRow("with spaces") << u("jing ye si") << u("all") << QStringList{u("jingyesi")};
+        QTest::newRow("tone marks, as the page prints them")
+            << u("jìng yè sī") << u("all") << QStringList{u("jingyesi")};
+        QTest::newRow("tone marks, decomposed")
+            << u("ji\u0300ngye\u0300si\u0304") << u("all") << QStringList{u("jingyesi")};
         QTest::newRow("start of a title") << u("jingye") << u("all") << QStringList{u("jingyesi")};
         QTest::newRow("title before author")
             << u("libai") << u("all") << QStringList{u("libai"), u("jingyesi")};

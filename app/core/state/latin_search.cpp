@@ -107,14 +107,19 @@ QString tonelessPinyin(const QString& reading) {
     return out;
 }
 
-Query parseQuery(const QString& q) {
+Query parseQuery(const QString& typed) {
     Query out;
+    // Pinyin as the page prints it carries tone marks: "jìng yè sī" is asked as
+    // "jing ye si", and "lǜ" as "lu", as the index keeps the readings.
+    const QString q = typed.normalized(QString::NormalizationForm_D);
     bool letter = false;
     for (const QChar c : q) {
         if (isLatinLetter(c)) {
             letter = true;
             continue;
         }
+        if (c.category() == QChar::Mark_NonSpacing && letter)
+            continue;
         if (c == QLatin1Char(' ') || c == QLatin1Char('\'') || c == QLatin1Char('-') || c.isDigit())
             continue;
         return out; // anything else (Han characters included) keeps the search Chinese
@@ -126,7 +131,7 @@ Query parseQuery(const QString& q) {
         if (isLatinLetter(c))
             out.compact += c == QLatin1Char('v') ? QLatin1Char('u') : c.toLower();
     }
-    out.words = q.toLower().simplified();
+    out.words = typed.toLower().simplified();
     return out;
 }
 
