@@ -59,6 +59,7 @@ private Q_SLOTS:
     void texts();
     void pinFollowsTheState();
     void stepButtonsWalkTheList();
+    void stepArrowsPointOutwardWhenMirrored();
     void expandLeavesMiniMode();
     void shellShowsTheMiniWindowInMiniMode();
     void readControlFollowsTheController();
@@ -137,6 +138,24 @@ void TstMiniWindow::stepButtonsWalkTheList() {
     QCOMPARE(s.currentPoem()->id, "c");
     QTest::mouseClick(child<QToolButton>(w, "miniNext"), Qt::LeftButton);
     QCOMPARE(s.currentPoem()->id, "a");
+}
+
+// Mirrored, the step buttons swap sides; each arrow still points away from the
+// middle (they pointed inward).
+void TstMiniWindow::stepArrowsPointOutwardWhenMirrored() {
+    HomeShellState s;
+    ready(s, "he");
+    MiniPoetryWindow ltr(s);
+    ltr.refresh();
+    MiniPoetryWindow rtl(s);
+    rtl.setLayoutDirection(Qt::RightToLeft);
+    rtl.refresh();
+    auto arrow = [](QWidget& w, const char* name) {
+        return child<QToolButton>(w, name)->icon().pixmap(18, 18).toImage();
+    };
+    QVERIFY(arrow(ltr, "miniPrevious") != arrow(ltr, "miniNext"));
+    QCOMPARE(arrow(rtl, "miniPrevious"), arrow(ltr, "miniNext"));
+    QCOMPARE(arrow(rtl, "miniNext"), arrow(ltr, "miniPrevious"));
 }
 
 void TstMiniWindow::expandLeavesMiniMode() {

@@ -258,9 +258,11 @@ void MiniPoetryWindow::_buildMiniPoetryWindow(const VelmoPalette& pal, const Loc
     m_more->setColor(pal.inkMuted);
     m_more->setToolTip(say("全诗请还原完整窗口", "Expand the window for the whole poem"));
 
-    m_prev->setIcon(glyphIcon(Glyph::previous, pal.ink));
+    // Mirrored, "previous" sits at the right: its arrow points outward there too.
+    const bool mirrored = isRightToLeft();
+    m_prev->setIcon(glyphIcon(mirrored ? Glyph::next : Glyph::previous, pal.ink));
     m_prev->setToolTip(say("上一首", "Previous"));
-    m_next->setIcon(glyphIcon(Glyph::next, pal.ink));
+    m_next->setIcon(glyphIcon(mirrored ? Glyph::previous : Glyph::next, pal.ink));
     m_next->setToolTip(say("下一首", "Next"));
 
     m_palette = pal;
