@@ -50,6 +50,12 @@ struct Fixture {
         QTest::mouseClick(button, Qt::LeftButton);
         return shell.findChild<ShareCardDialog*>();
     }
+    // 静夜思's card, opened from the toolbar and shown.
+    ShareCardDialog* showCardOfAShortPoem() {
+        shell.state()._openPoemBySlug("jingyesi");
+        ShareCardDialog* d = openFromToolbar();
+        return d && QTest::qWaitForWindowExposed(d) ? d : nullptr;
+    }
 };
 
 QString statusText(ShareCardDialog* d) {
@@ -74,10 +80,8 @@ private Q_SLOTS:
 void TstShareDialog::toolbarOpensCardForShortPoem() {
     Fixture f;
     QVERIFY(f.start());
-    f.shell.state()._openPoemBySlug("jingyesi");
-    ShareCardDialog* d = f.openFromToolbar();
+    ShareCardDialog* d = f.showCardOfAShortPoem();
     QVERIFY(d);
-    QVERIFY(QTest::qWaitForWindowExposed(d));
     QVERIFY(d->isModal());
     QVERIFY(d->findChild<Chip*>("sharePreset_xiaohongshuWechat")->isSelected());
     QVERIFY(!d->findChild<QWidget*>("shareScrollBadge"));
@@ -192,10 +196,8 @@ void TstShareDialog::compactBelow600() {
 void TstShareDialog::keyboardReachesAndPressesTheOptions() {
     Fixture f;
     QVERIFY(f.start());
-    f.shell.state()._openPoemBySlug("jingyesi");
-    ShareCardDialog* d = f.openFromToolbar();
+    ShareCardDialog* d = f.showCardOfAShortPoem();
     QVERIFY(d);
-    QVERIFY(QTest::qWaitForWindowExposed(d));
     d->activateWindow();
     QTRY_VERIFY(d->isActiveWindow());
     auto* cangjie = d->findChild<QWidget*>("shareToggleCangjie");
